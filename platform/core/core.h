@@ -1,0 +1,134 @@
+// core.h: the core's services for backends, the replay tool and the tests.
+// The application never includes this header; it sees only platform/win16.h.
+// Covers input posting, the window surface, the menu model, the GDI trace and the accounting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/raster/raster.h"
+#include "platform/win16.h"
+
+namespace core {
+
+// ---- Input, as a backend posts it ----------------------------------------------------------
+
+HWND mainWindow(); // the first window created that still exists, or null
+
+// Mouse messages in client coordinates: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+// WM_RBUTTONDOWN, WM_RBUTTONUP.
+void postMouse(HWND window, UINT message, int x, int y);
+
+// A key press: WM_KEYDOWN (WM_SYSKEYDOWN when system is true: F10, or with Alt held) with the
+// virtual-key code and, in the scan-code field, the character the key produces (0 for none);
+// TranslateMessage turns that into WM_CHAR (WM_SYSCHAR). keyUp posts WM_KEYUP (WM_SYSKEYUP).
+void postKey(HWND window, WORD virtualKey, uint8_t character, bool system);
+void postKeyUp(HWND window, WORD virtualKey, uint8_t character, bool system);
+// A WM_CHAR alone.
+void postChar(HWND window, uint8_t character);
+
+// The user resized the window: the surface takes the new size (old pixels kept where they fit,
+// new ones white), WM_SIZE is sent and, for a class with CS_HREDRAW or CS_VREDRAW, the whole
+// client area is invalidated with erase.
+void resizeClient(HWND window, int width, int height);
+
+// A part of the client area was uncovered: invalidated with erase.
+void expose(HWND window, const RECT& rect);
+
+// The system menu's Close: posts WM_CLOSE.
+void postClose(HWND window);
+
+// Dispatches WM_PAINT to every window with a non-empty update region; for modal loops.
+void dispatchPendingPaints();
+
+// True while a message is queued or a paint is pending.
+bool hasPendingWork();
+
+// ---- The window surface -------------------------------------------------------------------
+
+const raster::Surface* surface(HWND window);
+std::string windowTitle(HWND window);
+bool isWindow(HWND window);
+
+// The cursor the program made current (null when it never set one) and its shape.
+HCURSOR currentCursor();
+platform::CursorShape cursorShape(HCURSOR cursor);
+
+// ---- Menus ---------------------------------------------------------------------------------
+
+struct MenuNode {
+    UINT id = 0;          // command identifier; 0 for popups and separators
+    std::string text;     // Windows ANSI, with "&" and "\t" as in the resource
+    bool separator = false;
+    bool checked = false;
+    bool grayed = false;
+    std::vector<MenuNode> children; // non-empty (or popup true) for a popup
+    bool popup = false;
+};
+
+// The menu bar of a window (its children are the popups), or null.
+const MenuNode* menuBar(HWND window);
+// Finds an item by command identifier anywhere in the bar, or null.
+const MenuNode* findMenuItem(HWND window, UINT id);
+// The user chose item id: posts WM_COMMAND(id) and returns true, or returns false when the
+// item is absent, grayed, a separator or a popup.
+bool chooseMenuItem(HWND window, UINT id);
+
+// ---- Icons ---------------------------------------------------------------------------------
+
+// The resource behind an icon handle from LoadIcon, or null.
+const IconResource* iconResource(HICON icon);
+
+// ---- GDI trace -----------------------------------------------------------------------------
+
+struct GdiCall {
+    bool paintDc = false;         // a BeginPaint DC (else a GetDC one)
+    std::string fn;               // "FillRect", "Rectangle", "Ellipse", "Polygon", "MoveTo", "LineTo", "TextOut"
+    std::vector<int> args;        // as passed; a polygon's points flattened
+    std::string text;             // TextOut's text
+    COLORREF pen = 0;             // the selected pen's colour (or -1 as 0xffffffff for the null pen)
+    COLORREF brush = 0;           // FillRect: the brush passed; otherwise the selected brush
+    COLORREF bk = 0;
+    bool nullPen = false;
+    bool nullBrush = false;
+};
+using GdiTracer = std::function<void(const GdiCall&)>;
+void setGdiTracer(GdiTracer tracer); // empty function: off
+
+// ---- Object accounting ---------------------------------------------------------------------
+
+struct GdiStats {
+    int liveBrushes = 0; // created and not deleted
+    int livePens = 0;
+    int liveDcs = 0;     // obtained and not released
+    int faults = 0;      // programmer errors seen (each also in faultLog and on stderr)
+    std::vector<std::string> faultLog;
+};
+const GdiStats& gdiStats();
+void clearGdiFaults();
+
+// ---- Paint log -----------------------------------------------------------------------------
+
+struct PaintRecord {
+    bool erase;
+    RECT update;
+};
+using PaintObserver = std::function<void(const PaintRecord&)>;
+// Called at every BeginPaint with the erase flag and the update rectangle.
+void setPaintObserver(PaintObserver observer);
+
+// ---- Files ---------------------------------------------------------------------------------
+
+// Makes the n-th file operation from now (1 = the next) fail, for tests: OpenFile, each _lwrite,
+// the flush, the close and the rename each count as one. 0 turns it off.
+void failFileOperation(int n);
+
+// ---- Lifetime ------------------------------------------------------------------------------
+
+// Forgets every window, class, object and queued message, for tests that run WinMain again.
+void resetForTests();
+
+} // namespace core

@@ -1,0 +1,8 @@
+// settings.h: the settings file: saving, loading and the file error box.
+#pragma once
+
+#include "platform/win16.h"
+
+int16_t saveSettings(const char* path);
+int16_t loadSettings(const char* path);
+void reportFileError(const char* path, const char* operation);
