@@ -1,0 +1,72 @@
+// cursor.cpp: icons and cursors (the class sets none; SetCursor returns the previous one) and the
+// modal message box, run by the backend.
+#include <cstring>
+
+#include "platform/core/state.h"
+
+using namespace core::detail;
+
+namespace {
+
+Win16Cursor sizeNsCursor{Win16Cursor::Kind::SystemCursor, platform::CursorShape::SizeNS, nullptr};
+Win16Cursor arrowCursor{Win16Cursor::Kind::SystemCursor, platform::CursorShape::Arrow, nullptr};
+
+// One icon object per icon resource, made on first load.
+Win16Cursor* iconObjects(int index) {
+    static std::vector<std::unique_ptr<Win16Cursor>> icons;
+    if (icons.size() < std::size_t(programResources.iconCount)) icons.resize(std::size_t(programResources.iconCount));
+    auto& slot = icons[std::size_t(index)];
+    if (!slot) {
+        slot = std::make_unique<Win16Cursor>();
+        slot->kind = Win16Cursor::Kind::Icon;
+        slot->icon = &programResources.icons[index];
+    }
+    return slot.get();
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE, const char* name) {
+    if (name == nullptr || reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;
+    for (int i = 0; i < programResources.iconCount; ++i)
+        if (std::strcmp(programResources.icons[i].name, name) == 0) return iconObjects(i);
+    return nullptr;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+    if (instance != nullptr) return nullptr; // the program has no cursor resources
+    if (name == IDC_SIZENS) return &sizeNsCursor;
+    if (name == IDC_ARROW) return &arrowCursor;
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    State& s = state();
+    HCURSOR previous = s.cursor;
+    s.cursor = cursor;
+    if (platform::Backend* b = platform::backend()) {
+        if (HWND main = core::mainWindow())
+            b->setCursor(main, cursor != nullptr ? cursor->shape : platform::CursorShape::Arrow, cursor == nullptr);
+    }
+    return previous;
+}
+
+int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT) {
+    if (platform::Backend* b = platform::backend())
+        b->messageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error");
+    return IDOK;
+}
+
+namespace core {
+
+const IconResource* iconResource(HICON icon) {
+    return (icon != nullptr && icon->kind == Win16Cursor::Kind::Icon) ? icon->icon : nullptr;
+}
+
+HCURSOR currentCursor() { return state().cursor; }
+
+platform::CursorShape cursorShape(HCURSOR cursor) {
+    return cursor != nullptr ? cursor->shape : platform::CursorShape::Arrow;
+}
+
+} // namespace core

@@ -1,0 +1,271 @@
+// gdi.cpp: GDI objects and drawing calls: stock objects, solid brushes and pens, selection and
+// deletion with the object accounting, and the drawing calls handed to the rasterizer (each
+// reported to the trace first).
+#include <algorithm>
+
+#include "platform/core/state.h"
+
+using namespace core::detail;
+
+namespace {
+
+Win16GdiObject makeStock(Win16GdiObject::Kind kind, bool null, COLORREF color, const char* name) {
+    Win16GdiObject o;
+    o.kind = kind;
+    o.stock = true;
+    o.null = null;
+    o.color = color;
+    o.stockName = name;
+    return o;
+}
+
+using K = Win16GdiObject::Kind;
+Win16GdiObject stockObjects[] = {
+    makeStock(K::Brush, false, RGB(255, 255, 255), "WHITE_BRUSH"),
+    makeStock(K::Brush, false, RGB(192, 192, 192), "LTGRAY_BRUSH"),
+    makeStock(K::Brush, false, RGB(128, 128, 128), "GRAY_BRUSH"),
+    makeStock(K::Brush, false, RGB(64, 64, 64), "DKGRAY_BRUSH"),
+    makeStock(K::Brush, false, RGB(0, 0, 0), "BLACK_BRUSH"),
+    makeStock(K::Brush, true, 0, "NULL_BRUSH"),
+    makeStock(K::Pen, false, RGB(255, 255, 255), "WHITE_PEN"),
+    makeStock(K::Pen, false, RGB(0, 0, 0), "BLACK_PEN"),
+    makeStock(K::Pen, true, 0, "NULL_PEN"),
+};
+
+bool isStock(const Win16GdiObject* o) {
+    for (const auto& s : stockObjects)
+        if (&s == o) return true;
+    return false;
+}
+
+bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || state().objects.count(o) != 0); }
+
+bool validDc(HDC dc) { return dc != nullptr && state().dcs.count(dc) != 0; }
+
+HGDIOBJ newObject(K kind, bool null, COLORREF color) {
+    auto* o = new Win16GdiObject;
+    o->kind = kind;
+    o->null = null;
+    o->color = color & 0x00ffffff;
+    State& s = state();
+    s.objects.insert(o);
+    if (kind == K::Brush)
+        s.stats.liveBrushes++;
+    else
+        s.stats.livePens++;
+    return o;
+}
+
+raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, toPixel(dc->pen->color)}; }
+raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, toPixel(b->color)}; }
+
+raster::Surface* surfaceOf(const Win16Dc* dc) {
+    Win16Window* w = liveWindow(dc->window);
+    return w != nullptr ? &w->surface : nullptr;
+}
+
+// The clip of a DC, within its window's current surface.
+raster::Clip clipOf(const Win16Dc* dc, const raster::Surface& s) {
+    raster::Clip c = dc->clip;
+    c.left = std::max(c.left, 0);
+    c.top = std::max(c.top, 0);
+    c.right = std::min(c.right, s.width);
+    c.bottom = std::min(c.bottom, s.height);
+    return c;
+}
+
+void trace(const Win16Dc* dc, const char* fn, std::vector<int> args, const Win16GdiObject* brush,
+           std::string text = {}) {
+    State& s = state();
+    if (!s.tracer) return;
+    core::GdiCall call;
+    call.paintDc = dc->paint;
+    call.fn = fn;
+    call.args = std::move(args);
+    call.text = std::move(text);
+    call.pen = dc->pen->color;
+    call.nullPen = dc->pen->null;
+    call.brush = brush->color;
+    call.nullBrush = brush->null;
+    call.bk = dc->bkColor;
+    s.tracer(call);
+}
+
+} // namespace
+
+namespace core::detail {
+
+uint32_t toPixel(COLORREF c) {
+    return 0xff000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+}
+
+void checkLeaks() {
+    for (Win16GdiObject* o : state().objects) {
+        if (o->leakReported) continue;
+        o->leakReported = true;
+        fault(o->kind == K::Brush ? "brush created and not deleted by the end of the handler (leaked)"
+                                  : "pen created and not deleted by the end of the handler (leaked)");
+    }
+}
+
+void resetObjects() {
+    State& s = state();
+    for (Win16Dc* dc : s.dcs) delete dc;
+    s.dcs.clear();
+    for (Win16GdiObject* o : s.objects) delete o;
+    s.objects.clear();
+    for (auto& o : stockObjects) o.selections = 0;
+}
+
+} // namespace core::detail
+
+HGDIOBJ GetStockObject(int16_t object) {
+    if (object < 0 || object >= int16_t(sizeof stockObjects / sizeof stockObjects[0])) return nullptr;
+    return &stockObjects[object];
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
+    if (brush == nullptr) return nullptr;
+    if (brush->lbStyle == BS_NULL) return newObject(K::Brush, true, 0);
+    return newObject(K::Brush, false, brush->lbColor);
+}
+
+HPEN CreatePen(int16_t style, int16_t, COLORREF color) {
+    return newObject(K::Pen, style == PS_NULL, color);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (!validDc(dc)) {
+        fault("SelectObject on a DC that is not in use");
+        return nullptr;
+    }
+    if (!validObject(object)) {
+        fault("SelectObject with an object that does not exist (deleted or never created)");
+        return nullptr;
+    }
+    HGDIOBJ& slot = object->kind == K::Brush ? dc->brush : dc->pen;
+    HGDIOBJ previous = slot;
+    previous->selections--;
+    slot = object;
+    object->selections++;
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (object == nullptr) return FALSE;
+    if (isStock(object)) {
+        fault(std::string("DeleteObject on the stock object ") + object->stockName);
+        return FALSE;
+    }
+    State& s = state();
+    if (s.objects.count(object) == 0) {
+        fault("DeleteObject on an object that does not exist (deleted twice?)");
+        return FALSE;
+    }
+    if (object->selections > 0) {
+        fault("DeleteObject on an object still selected into a DC");
+        return FALSE;
+    }
+    s.objects.erase(object);
+    if (object->kind == K::Brush)
+        s.stats.liveBrushes--;
+    else
+        s.stats.livePens--;
+    delete object;
+    return TRUE;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    if (!validDc(dc)) return 0;
+    const COLORREF previous = dc->bkColor;
+    dc->bkColor = color & 0x00ffffff;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    if (!validDc(dc)) return 0;
+    const COLORREF previous = dc->textColor;
+    dc->textColor = color & 0x00ffffff;
+    return previous;
+}
+
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
+    trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
+    raster::Surface* s = surfaceOf(dc);
+    if (s == nullptr || brush->null) return 1;
+    raster::fillRect(*s, clipOf(dc, *s), rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
+    return 1;
+}
+
+BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    if (!validDc(dc)) return FALSE;
+    trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
+    if (raster::Surface* s = surfaceOf(dc))
+        raster::rectangle(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    return TRUE;
+}
+
+BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    if (!validDc(dc)) return FALSE;
+    trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
+    if (raster::Surface* s = surfaceOf(dc))
+        raster::ellipse(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
+    if (!validDc(dc) || points == nullptr || count < 2) return FALSE;
+    std::vector<int> args;
+    std::vector<raster::Point> pts;
+    args.reserve(std::size_t(count) * 2);
+    pts.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        args.push_back(points[i].x);
+        args.push_back(points[i].y);
+        pts.push_back(raster::Point{points[i].x, points[i].y});
+    }
+    trace(dc, "Polygon", std::move(args), dc->brush);
+    if (raster::Surface* s = surfaceOf(dc))
+        raster::polygon(*s, clipOf(dc, *s), pts.data(), count, penOf(dc), brushOf(dc->brush));
+    return TRUE;
+}
+
+DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
+    if (!validDc(dc)) return 0;
+    trace(dc, "MoveTo", {x, y}, dc->brush);
+    const DWORD previous = DWORD(MAKELPARAM(dc->x, dc->y));
+    dc->x = x;
+    dc->y = y;
+    return previous;
+}
+
+BOOL LineTo(HDC dc, INT16 x, INT16 y) {
+    if (!validDc(dc)) return FALSE;
+    trace(dc, "LineTo", {x, y}, dc->brush);
+    if (raster::Surface* s = surfaceOf(dc)) raster::line(*s, clipOf(dc, *s), dc->x, dc->y, x, y, penOf(dc));
+    dc->x = x;
+    dc->y = y;
+    return TRUE;
+}
+
+BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
+    if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
+    std::string s(text, std::size_t(length));
+    trace(dc, "TextOut", {x, y}, dc->brush, s);
+    if (raster::Surface* surf = surfaceOf(dc))
+        raster::textOut(*surf, clipOf(dc, *surf), x, y, s.data(), length, toPixel(dc->textColor),
+                        toPixel(dc->bkColor), dc->opaque);
+    return TRUE;
+}
+
+namespace core {
+
+void setGdiTracer(GdiTracer tracer) { state().tracer = std::move(tracer); }
+const GdiStats& gdiStats() { return state().stats; }
+void clearGdiFaults() {
+    state().stats.faults = 0;
+    state().stats.faultLog.clear();
+}
+
+} // namespace core

@@ -1,0 +1,103 @@
+// state.h: the core's private records behind the handles of win16.h: classes, windows with their
+// surfaces and update regions, device contexts, GDI objects, menus and cursors. Shared by the
+// core's own files only.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/core.h"
+
+struct Win16GdiObject {
+    enum class Kind { Brush, Pen };
+    Kind kind = Kind::Brush;
+    bool stock = false;
+    bool null = false;
+    COLORREF color = 0;
+    int selections = 0;      // DCs that have it selected now
+    bool leakReported = false;
+    const char* stockName = "";
+};
+
+struct Win16Menu {
+    core::MenuNode bar;
+};
+
+struct Win16Cursor {
+    enum class Kind { SystemCursor, Icon };
+    Kind kind = Kind::SystemCursor;
+    platform::CursorShape shape = platform::CursorShape::Arrow;
+    const IconResource* icon = nullptr;
+};
+
+struct Win16Class {
+    WNDCLASS wc{};
+    std::string name;
+    std::string menuName;
+};
+
+struct Win16Window {
+    const Win16Class* cls = nullptr;
+    std::string title;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    raster::Surface surface;
+    bool hasUpdate = false;
+    RECT update{0, 0, 0, 0};
+    bool eraseNeeded = false;
+    bool shown = false;
+    bool destroyed = false;
+    std::unique_ptr<Win16Menu> menu;
+    Win16Dc* paintDc = nullptr; // the DC of the BeginPaint under way, for WM_ERASEBKGND
+};
+
+struct Win16Dc {
+    HWND window = nullptr;
+    bool paint = false;
+    HGDIOBJ brush = nullptr;
+    HGDIOBJ pen = nullptr;
+    COLORREF bkColor = RGB(255, 255, 255);
+    COLORREF textColor = RGB(0, 0, 0);
+    bool opaque = true;
+    int x = 0;
+    int y = 0;
+    raster::Clip clip;
+};
+
+namespace core::detail {
+
+struct State {
+    std::vector<std::unique_ptr<Win16Class>> classes;
+    std::vector<std::unique_ptr<Win16Window>> windows;
+    std::unordered_set<Win16Dc*> dcs;
+    std::unordered_set<Win16GdiObject*> objects; // created, not deleted
+    std::deque<MSG> posted;  // PostMessage and TranslateMessage
+    std::deque<MSG> input;   // mouse and keys from the backend
+    bool quitPosted = false;
+    int dispatchDepth = 0;
+    HCURSOR cursor = nullptr;
+    GdiStats stats;
+    GdiTracer tracer;
+    PaintObserver paintObserver;
+    DWORD messageTime = 0;
+};
+
+State& state();
+
+// Records a programmer error: counted, logged and printed to stderr.
+void fault(const std::string& message);
+// Window lookup that tolerates stale or null handles.
+Win16Window* liveWindow(HWND window);
+// Calls the window procedure, checking the object accounting when the outermost handler returns.
+LRESULT callWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void checkLeaks();
+// Builds the menu model of a menu resource, or null when there is no such resource.
+std::unique_ptr<Win16Menu> loadMenuResource(const char* name);
+void resetObjects();
+void resetFiles();
+uint32_t toPixel(COLORREF color);
+
+} // namespace core::detail
