@@ -1,0 +1,340 @@
+// core_test.cpp: what the program relies on from the platform core: nested paints, erasing,
+// the order of messages, key translation, the object accounting and the drive C: mapping.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/core.h"
+
+namespace {
+
+// A backend that records what it is asked and never waits.
+struct RecordingBackend : platform::Backend {
+    std::vector<std::string> boxes;
+    void openWindow(HWND, const platform::WindowSpec&, int&, int&) override {}
+    void closeWindow(HWND) override {}
+    bool waitForInput() override { return false; }
+    void present(HWND, const RECT&) override {}
+    void messageBox(HWND, const std::string& text, const std::string& caption) override {
+        boxes.push_back(caption + ": " + text);
+    }
+    void setCursor(HWND, platform::CursorShape, bool) override {}
+    void menuChanged(HWND, UINT) override {}
+    void activateMenuBar(HWND, char) override {}
+    bool hasFocus(HWND) override { return true; }
+    int64_t currentTime() override { return 1000; }
+};
+
+// The test window's procedure forwards to whatever the test installs.
+std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> handler;
+LRESULT testProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (handler) return handler(w, m, wp, lp);
+    return DefWindowProc(w, m, wp, lp);
+}
+
+class CoreTest : public ::testing::Test {
+protected:
+    RecordingBackend backend;
+    HWND window = nullptr;
+
+    void SetUp() override {
+        core::resetForTests();
+        platform::setBackend(&backend);
+        handler = nullptr;
+        WNDCLASS wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = testProc;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = "CoreTest";
+        ASSERT_TRUE(RegisterClass(&wc));
+        window = CreateWindow("CoreTest", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470, 270,
+                              nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
+    void TearDown() override {
+        handler = nullptr;
+        core::resetForTests();
+        platform::setBackend(nullptr);
+    }
+    uint32_t pixel(int x, int y) { return core::surface(window)->at(x, y); }
+    // Paints a black square over the client area in a paint handler.
+    void paintBlack() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT r{0, 0, 100, 100};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(window, &ps);
+    }
+};
+
+TEST_F(CoreTest, CreateWindowGivesTheClassicClientArea) {
+    RECT r;
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 460);
+    EXPECT_EQ(r.bottom, 230);
+    EXPECT_EQ(core::surface(window)->width, 460);
+}
+
+TEST_F(CoreTest, UpdateWindowPaintsNestedWithTheStateAtTheCall) {
+    int value = 1;
+    int seenInPaint = 0;
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_PAINT) {
+            seenInPaint = value;
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            EndPaint(w, &ps);
+            return 0;
+        }
+        return DefWindowProc(w, m, wp, lp);
+    };
+    UpdateWindow(window); // the first paint
+    value = 7;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(seenInPaint, 7); // ran before UpdateWindow returned
+    value = 9;
+    EXPECT_EQ(seenInPaint, 7);
+    EXPECT_FALSE(core::hasPendingWork());
+}
+
+TEST_F(CoreTest, EraseDecidesWhetherTheOldPictureStays) {
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            EndPaint(w, &ps); // draws nothing
+            return 0;
+        }
+        return DefWindowProc(w, m, wp, lp);
+    };
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    RECT r{0, 0, 50, 50};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    ASSERT_EQ(pixel(10, 10), 0xff000000u);
+
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(pixel(10, 10), 0xff000000u) << "without erase the old pixels stay";
+
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(pixel(10, 10), 0xffffffffu) << "with erase the paint starts from white";
+}
+
+TEST_F(CoreTest, EraseCoversOnlyTheUpdateRegion) {
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    RECT all{0, 0, 460, 230};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    core::expose(window, RECT{10, 10, 20, 20});
+    UpdateWindow(window);
+    EXPECT_EQ(pixel(15, 15), 0xffffffffu);
+    EXPECT_EQ(pixel(25, 15), 0xff000000u);
+}
+
+TEST_F(CoreTest, InputThenPaint) {
+    std::vector<UINT> order;
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_ERASEBKGND) order.push_back(m);
+        if (m == WM_LBUTTONDOWN) InvalidateRect(w, nullptr, FALSE);
+        if (m == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProc(w, m, wp, lp);
+    };
+    core::postMouse(window, WM_LBUTTONDOWN, 5, 5);
+    core::postMouse(window, WM_MOUSEMOVE, 6, 6);
+    MSG msg;
+    int paints = 0;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        DispatchMessage(&msg);
+        if (msg.message == WM_PAINT && ++paints == 2) DestroyWindow(window);
+    }
+    // The first paint is the one pending since ShowWindow; it still comes after both inputs.
+    std::vector<UINT> expected = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_PAINT, WM_DESTROY};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(CoreTest, TranslateMessagePostsTheCharacterBeforeLaterInput) {
+    struct Case {
+        WORD vk;
+        uint8_t ch;
+        bool system;
+        UINT expectedMessage; // 0: no character message
+        const char* edge;
+    };
+    const Case cases[] = {
+        {0x43, 'c', false, WM_CHAR, "a letter"},
+        {0xBB, '+', false, WM_CHAR, "a sign"},
+        {VK_BACK, 8, false, WM_CHAR, "Backspace"},
+        {VK_TAB, 9, false, WM_CHAR, "TAB"},
+        {VK_RETURN, 13, false, WM_CHAR, "Enter"},
+        {VK_ESCAPE, 27, false, WM_CHAR, "Escape"},
+        {VK_F1, 0, false, 0, "function key: none"},
+        {VK_LEFT, 0, false, 0, "arrow: none"},
+        {0x46, 'f', true, WM_SYSCHAR, "Alt+F"},
+    };
+    for (const Case& c : cases) {
+        std::vector<MSG> seen;
+        handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            MSG x{w, m, wp, lp, 0, {0, 0}};
+            seen.push_back(x);
+            return 0;
+        };
+        core::postKey(window, c.vk, c.ch, c.system);
+        core::postKeyUp(window, c.vk, c.ch, c.system);
+        MSG msg;
+        for (int i = 0; i < 2 + (c.expectedMessage ? 1 : 0); ++i) {
+            ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        ASSERT_EQ(seen.size(), c.expectedMessage ? 3u : 2u) << c.edge;
+        EXPECT_EQ(seen[0].message, c.system ? WM_SYSKEYDOWN : WM_KEYDOWN) << c.edge;
+        EXPECT_EQ(seen[0].wParam, c.vk) << c.edge;
+        if (c.expectedMessage != 0) {
+            EXPECT_EQ(seen[1].message, c.expectedMessage) << c.edge;
+            EXPECT_EQ(seen[1].wParam, c.ch) << c.edge;
+        }
+        EXPECT_EQ(seen.back().message, c.system ? WM_SYSKEYUP : WM_KEYUP) << c.edge;
+    }
+}
+
+TEST_F(CoreTest, AccountingReportsEachMisuse) {
+    struct Case {
+        const char* edge;
+        std::function<void(HWND)> misuse;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"leaked brush",
+         [](HWND) {
+             LOGBRUSH lb{BS_SOLID, RGB(1, 2, 3), 0};
+             CreateBrushIndirect(&lb);
+         },
+         "leaked"},
+        {"deleted stock object", [](HWND) { DeleteObject(GetStockObject(GRAY_BRUSH)); }, "stock object"},
+        {"DC released with a created pen selected",
+         [](HWND w) {
+             HDC dc = GetDC(w);
+             HPEN pen = CreatePen(PS_SOLID, 1, 0);
+             SelectObject(dc, pen);
+             ReleaseDC(w, dc);
+         },
+         "created pen still selected"},
+    };
+    for (const Case& c : cases) {
+        core::clearGdiFaults();
+        handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_COMMAND) c.misuse(w);
+            return DefWindowProc(w, m, wp, lp);
+        };
+        SendMessage(window, WM_COMMAND, 1, 0);
+        const core::GdiStats& stats = core::gdiStats();
+        ASSERT_GE(stats.faults, 1) << c.edge;
+        EXPECT_NE(stats.faultLog.front().find(c.report), std::string::npos) << c.edge << ": " << stats.faultLog.front();
+    }
+}
+
+TEST_F(CoreTest, CleanDrawingLeavesNothingLive) {
+    core::clearGdiFaults();
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_PAINT) return DefWindowProc(w, m, wp, lp);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        LOGBRUSH lb{BS_SOLID, RGB(0, 0, 255), 0};
+        HBRUSH brush = CreateBrushIndirect(&lb);
+        HGDIOBJ old = SelectObject(dc, brush);
+        Ellipse(dc, 30, 78, 80, 98);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+        EndPaint(w, &ps);
+        return 0;
+    };
+    UpdateWindow(window);
+    EXPECT_EQ(core::gdiStats().faults, 0);
+    EXPECT_EQ(core::gdiStats().liveBrushes, 0);
+    EXPECT_EQ(core::gdiStats().livePens, 0);
+    EXPECT_EQ(core::gdiStats().liveDcs, 0);
+}
+
+TEST(DriveMapping, RefusesPathsThatLeaveDriveC) {
+    setenv("BRENVALE_DRIVE_C", "/tmp/brenvale-drive", 1);
+    struct Case {
+        const char* path;
+        const char* host; // null: refused
+        const char* edge;
+    };
+    const Case cases[] = {
+        {"c:\\brenvale.dat", "/tmp/brenvale-drive/brenvale.dat", "the default path"},
+        {"C:\\BRENVALE.DAT", "/tmp/brenvale-drive/brenvale.dat", "DOS names ignore case"},
+        {"c:\\dir\\a.dat", "/tmp/brenvale-drive/dir/a.dat", "a directory"},
+        {"brenvale.dat", "/tmp/brenvale-drive/brenvale.dat", "relative to the root"},
+        {"c:\\..\\etc\\passwd", nullptr, "a .. component"},
+        {"c:\\dir\\..\\..\\x", nullptr, "a .. deeper down"},
+        {"d:\\brenvale.dat", nullptr, "another drive"},
+        {"/etc/passwd", nullptr, "an absolute host path"},
+        {"", nullptr, "empty"},
+        {"c:\\", nullptr, "no file name"},
+        {"c:\\a:b", nullptr, "a colon inside"},
+    };
+    for (const Case& c : cases) {
+        std::string host;
+        const bool ok = mapDosPath(c.path, host);
+        EXPECT_EQ(ok, c.host != nullptr) << c.edge;
+        if (c.host != nullptr) {
+            EXPECT_EQ(host, c.host) << c.edge;
+        }
+    }
+}
+
+TEST(Files, WritingReplacesTheTargetOnlyWhenEverythingSucceeded) {
+    const std::string dir = ::testing::TempDir() + "/brenvale-files";
+    std::system(("rm -rf '" + dir + "'").c_str());
+    setenv("BRENVALE_DRIVE_C", dir.c_str(), 1);
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("c:\\x.dat", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("c:\\x.dat", &of, OF_WRITE), HFILE_ERROR) << "OF_WRITE needs an existing file";
+    HFILE f = OpenFile("c:\\x.dat", &of, OF_CREATE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "old text", 8), 8);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_NE(OpenFile("c:\\x.dat", &of, OF_EXIST), HFILE_ERROR);
+
+    for (int failAt = 1; failAt <= 5; ++failAt) {
+        core::failFileOperation(failAt);
+        HFILE g = OpenFile("c:\\x.dat", &of, OF_WRITE);
+        if (g != HFILE_ERROR) {
+            _lwrite(g, "new", 3);
+            EXPECT_EQ(_lclose(g), HFILE_ERROR) << "operation " << failAt;
+        }
+        core::failFileOperation(0);
+        std::ifstream in(dir + "/x.dat", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "old text") << "operation " << failAt;
+    }
+    HFILE h = OpenFile("c:\\x.dat", &of, OF_WRITE);
+    _lwrite(h, "new", 3);
+    EXPECT_EQ(_lclose(h), 0);
+    std::ifstream in(dir + "/x.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "new") << "no old bytes behind the new text";
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(Random, IsThePortableGeneratorOfTheCStandard) {
+    seedRandom(1);
+    EXPECT_EQ(nextRandom(), 16838);
+    EXPECT_EQ(nextRandom(), 5758);
+    EXPECT_EQ(nextRandom(), 10113);
+}
+
+} // namespace
