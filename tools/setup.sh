@@ -1,0 +1,15 @@
+#!/bin/sh
+# setup.sh: installs what building and testing Brenvale need on Debian 12, as root or through sudo.
+# Packages already present are left alone, so running it again is quick.
+set -e
+packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
+libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends $missing
