@@ -1,0 +1,133 @@
+// buildings.cpp: placing a building set where the user clicked, and drawing sets: each building
+// as an oblique outline, a front face of window cells shifted down and to the right, and depth
+// lines joining the two. A set is drawn setsPerClick times side by side.
+#include "render/buildings.h"
+
+#include "scene/numbers.h"
+#include "scene/scene.h"
+
+namespace {
+
+// Positions within a set index the three-entry tables sideFloors, buildingWidths and
+// buildingDepths; a set from a settings file may claim more buildings than those describe.
+constexpr int16_t tablePositions = 3;
+
+bool isTableIndex(int16_t setIndex) { return setIndex >= 0 && setIndex < MaxBuildingSets; }
+
+void reportTableFull(HWND window) {
+    MessageBox(window,
+               "The table of building sets is full: it holds 100 sets.\n"
+               "Delete a set first, then place the new one.",
+               "Building sets", MB_OK);
+}
+
+} // namespace
+
+void placeBuildingSet(HWND window, int16_t x, int16_t y) {
+    // The table is never written past its end: a click with every entry in use only says so.
+    if (scene.lastSetIndex >= MaxBuildingSets - 1) {
+        reportTableFull(window);
+        return;
+    }
+    if (scene.lastSetIndex < -1) return; // no entry to append to
+
+    scene.lastSetIndex = wrap16(scene.lastSetIndex + 1);
+    BuildingSet& set = scene.buildingSets[scene.lastSetIndex];
+    set.x = x;
+    set.y = y;
+    scene.lastClickX = x;
+    scene.lastClickY = y;
+
+    int16_t tallFloors = 5;
+    if (scene.randomTallFloors == 1) {
+        const int32_t r = nextRandom();
+        tallFloors = int16_t(r * 7 / 32768 + 3);
+    }
+    set.buildingCount = 3;
+    set.floorHeight = 9;
+    set.tallFloors = tallFloors;
+
+    HDC dc = GetDC(window);
+    drawBuildingSet(dc, scene.lastSetIndex, tallFloors, x, y);
+    ReleaseDC(window, dc);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, int16_t y) {
+    if (!isTableIndex(setIndex)) return;
+    const BuildingSet& set = scene.buildingSets[setIndex];
+    const double zoom = scene.zoom;
+    const int16_t unit = truncTo16(100 * zoom); // the click point lies this far above the base
+    const int16_t bottom = wrap16(y + unit);
+
+    for (int16_t k = 0; k < scene.setsPerClick; ++k) {
+        const int16_t repetition = wrap16(x + k * set.buildingCount * unit);
+        for (int16_t j = scene.omitTallBuilding; j < set.buildingCount; ++j) {
+            if (j < 0 || j >= tablePositions) continue;
+            int16_t left = wrap16(repetition + truncTo16(j * zoom) * (10 * j + 100));
+            if (j > 0) left = wrap16(left + scene.sideGap - 20);
+            const int16_t rows = j == 0 ? tallFloors : scene.sideFloors[j];
+            const int16_t depth = int16_t(scene.buildingDepths[j] * 2 / 100);
+            const int16_t rise = wrap16(100 - set.floorHeight * rows);
+            const int16_t top = wrap16(y + truncTo16(rise * zoom));
+            const int16_t right = wrap16(left + truncTo16(scene.buildingWidths[j] * zoom));
+            drawBuilding(dc, setIndex, rows, right, top, left, bottom, depth);
+        }
+    }
+}
+
+void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, int16_t xA, int16_t yA, int16_t xB,
+                  int16_t yB, int16_t depth) {
+    if (!isTableIndex(setIndex)) return;
+    const int16_t x1 = xA < xB ? xA : xB;
+    const int16_t x2 = xA < xB ? xB : xA;
+    const int16_t y1 = yA < yB ? yA : yB;
+    const int16_t y2 = yA < yB ? yB : yA;
+
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ previousPen = SelectObject(dc, pen);
+
+    // The face is shifted by a fixed number of pixels per depth unit: windowColumns across and
+    // the truncated perspective down, whatever the zoom.
+    const int16_t dx = wrap16(depth * scene.windowColumns);
+    const int16_t dy = wrap16(depth * truncTo16(scene.perspective));
+    const double colWidth = double(wrap16(x2 - x1)) / scene.windowColumns;
+    const double rowHeight = scene.buildingSets[setIndex].floorHeight;
+
+    MoveTo(dc, x1, y2);
+    LineTo(dc, x1, y1);
+    LineTo(dc, x2, y1);
+
+    const int16_t fx = wrap16(x1 + dx);
+    const int16_t fy = wrap16(y1 + dy);
+    drawWindowGrid(dc, setIndex, rows, fx, fy, colWidth, rowHeight);
+
+    const int16_t faceRight = wrap16(fx + truncTo16(scene.windowColumns * colWidth));
+    MoveTo(dc, faceRight, fy);
+    LineTo(dc, wrap16(faceRight - dx), wrap16(fy - dy));
+    for (int i = 0; i <= rows; ++i) {
+        const int16_t rowY = wrap16(fy + truncTo16(i * rowHeight));
+        MoveTo(dc, fx, rowY);
+        LineTo(dc, wrap16(fx - dx), wrap16(rowY - dy));
+    }
+
+    SelectObject(dc, previousPen);
+    DeleteObject(pen);
+}
+
+void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y, double colWidth,
+                    double rowHeight) {
+    const bool selected = setIndex == scene.selectedSet;
+    HGDIOBJ previousBrush = nullptr;
+    if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    for (int16_t i = 0; i < scene.windowColumns; ++i) {
+        const int16_t left = wrap16(x + truncTo16(i * colWidth));
+        const int16_t right = wrap16(x + truncTo16(i * colWidth + colWidth));
+        for (int16_t r = 0; r < rows; ++r) {
+            Rectangle(dc, left, wrap16(y + truncTo16(r * rowHeight)), right,
+                      wrap16(y + truncTo16(r * rowHeight + rowHeight)));
+        }
+    }
+    if (selected) SelectObject(dc, previousBrush);
+}
