@@ -1,7 +1,7 @@
 // menu.cpp: the menu resource VORLIXMAIN: five popups, their items in order with identifiers,
 // texts ("&" mnemonics, "\t" before the key names shown), separators, nested popups and the
 // initial check and gray states.
-#include "platform/win16.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -73,11 +73,8 @@ const MenuTemplateItem vorlixMain[] = {
         {E, 120, "&copyright"},
 };
 
-const MenuResource menus[] = {
-    {"VORLIXMAIN", vorlixMain, int(sizeof vorlixMain / sizeof vorlixMain[0])},
-};
-
 } // namespace
 
-// FIXME: the icon IDI_VORLIX comes with the icon drawing.
-const ProgramResources programResources = {menus, 1, nullptr, 0};
+const MenuResource menuResources[menuResourceCount] = {
+    {"VORLIXMAIN", vorlixMain, int(sizeof vorlixMain / sizeof vorlixMain[0])},
+};

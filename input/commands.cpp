@@ -1,0 +1,168 @@
+// commands.cpp: the menu commands (WM_COMMAND) and the radio groups of the menu's check marks.
+// Each command changes the scene, then its marks, then redraws; the marks live in the menu alone
+// and nothing reads them back. Load and save report success in an information box.
+#include "input/commands.h"
+
+#include <cstdio>
+
+#include "help/help.h"
+#include "input/selected.h"
+#include "scene/numbers.h"
+#include "scene/scene.h"
+#include "storage/settings.h"
+
+namespace {
+
+const char* const settingsPath = "c:\\brenvale.dat";
+const char* const settingsWhat = "landscape settings and buildings";
+
+// Checks the item when the condition holds, else unchecks it.
+void checkWhen(HMENU menu, UINT id, bool checked) {
+    CheckMenuItem(menu, id, checked ? MF_CHECKED : MF_UNCHECKED);
+}
+
+// The scene flag behind each item of "&draw ...", or null for any other identifier.
+int16_t* drawnPartFlag(WORD id) {
+    switch (id) {
+    case 313: return &scene.showLake;
+    case 314: return &scene.showBackground;
+    case 315: return &scene.showStreets;
+    case 316: return &scene.showSun;
+    default: return nullptr;
+    }
+}
+
+// Flips a part of the picture on or off and sets its item's mark to the new value.
+void toggleDrawnPart(HWND window, HMENU menu, UINT id, int16_t& flag) {
+    flag = wrap16(1 - flag);
+    checkWhen(menu, id, flag == 1);
+    requestFullRedraw(window);
+}
+
+// Sets one of a pair of choices (streets, sun size): the item chosen is checked, then its
+// partner unchecked.
+void checkPair(HMENU menu, UINT chosen, UINT other) {
+    CheckMenuItem(menu, chosen, MF_CHECKED);
+    CheckMenuItem(menu, other, MF_UNCHECKED);
+}
+
+// Items 317 and 318 set one or two horizontal streets, 319 and 320 one or two vertical ones.
+void chooseStreetCount(HWND window, HMENU menu, WORD id) {
+    const WORD one = id <= 318 ? 317 : 319;
+    int16_t& count = id <= 318 ? scene.horizontalStreets : scene.verticalStreets;
+    count = int16_t(id - one + 1);
+    checkPair(menu, id, id == one ? one + 1 : one);
+    requestFullRedraw(window);
+}
+
+void loadCommand(HWND window) {
+    if (loadSettings(settingsPath) != 1) return; // loadSettings has shown the error box.
+    requestFullRedraw(window);
+    std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%s loaded", settingsWhat);
+    MessageBox(window, scene.textBuffer, "Load Info", MB_OK);
+}
+
+void saveCommand(HWND window) {
+    if (saveSettings(settingsPath) != 1) return; // saveSettings has shown the error box.
+    std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%s saved to %s", settingsWhat,
+                  settingsPath);
+    MessageBox(window, scene.textBuffer, "Save Info", MB_OK);
+}
+
+void setSunSize(HWND window, HMENU menu, int16_t size) {
+    scene.sunSize = size;
+    if (size == 1)
+        checkPair(menu, 322, 323);
+    else
+        checkPair(menu, 323, 322);
+    // The sun sizes switch sky and ground on but leave the mark of "... &background" alone.
+    scene.showBackground = 1;
+    requestFullRedraw(window);
+}
+
+} // namespace
+
+void checkRadioItem(HWND window, int16_t itemId, int16_t firstId, int16_t count) {
+    HMENU menu = GetMenu(window);
+    for (int16_t i = 0; i < count; ++i) CheckMenuItem(menu, UINT(firstId + i), MF_UNCHECKED);
+    CheckMenuItem(menu, UINT(itemId), MF_CHECKED);
+}
+
+int16_t onCommand(WORD commandId, HWND window) {
+    // Quit, About and the help topics: carried out before the menu is fetched, result 0.
+    switch (commandId) {
+    case 105:
+        DestroyWindow(window); // The window is gone: nothing may use it after this.
+        return 0;
+    case 120:
+        showAbout(window);
+        return 0;
+    case 510:
+    case 511:
+    case 512:
+        showHelp(window, int16_t(commandId - 510));
+        return 0;
+    default:
+        break;
+    }
+
+    HMENU menu = GetMenu(window);
+    const int16_t id = int16_t(commandId);
+    if (id >= 301 && id <= 303) {
+        BuildingSet* set = selectedBuildingSet();
+        if (set != nullptr) set->buildingCount = int16_t(id - 300);
+        checkRadioItem(window, id, 301, 3);
+        requestFullRedraw(window);
+        return 1;
+    }
+    if (id >= 304 && id <= 312) {
+        scene.setsPerClick = int16_t(id - 303);
+        checkRadioItem(window, id, 304, 9);
+        return 1;
+    }
+    if (id >= 400 && id <= 403) {
+        scene.editParameter = int16_t(id - 400);
+        checkRadioItem(window, id, 400, 4);
+        requestFullRedraw(window);
+        return 1;
+    }
+    if (int16_t* flag = drawnPartFlag(commandId)) {
+        toggleDrawnPart(window, menu, commandId, *flag);
+        return 1;
+    }
+    if (commandId >= 317 && commandId <= 320) {
+        chooseStreetCount(window, menu, commandId);
+        return 1;
+    }
+    switch (commandId) {
+    case 101:
+        deleteAllSets(window);
+        return 1;
+    case 102:
+        deleteLastSet(window);
+        return 1;
+    case 104:
+        selectNextSet(window);
+        return 1;
+    case 200:
+        loadCommand(window);
+        return 1;
+    case 201:
+        saveCommand(window);
+        return 1;
+    case 300:
+        scene.omitTallBuilding = wrap16(1 - scene.omitTallBuilding);
+        checkWhen(menu, 300, scene.omitTallBuilding == 0);
+        return 1;
+    case 321:
+        scene.randomTallFloors = scene.randomTallFloors == 0 ? 1 : 0;
+        checkWhen(menu, 321, scene.randomTallFloors == 1);
+        return 1;
+    case 322:
+    case 323:
+        setSunSize(window, menu, int16_t(commandId - 321));
+        return 1;
+    default:
+        return 0; // 103 (grayed, no command) and every identifier the menu does not have.
+    }
+}
