@@ -11,7 +11,7 @@
 namespace {
 
 // The table streetBands has rows for two horizontal streets; a count from a settings file can be
-// larger, and only the streets the table describes are drawn.
+// larger, and drawStreetBand draws only the streets the table describes.
 constexpr int16_t bandedStreets = 2;
 
 HBRUSH createSolidBrush(COLORREF color) {
@@ -36,10 +36,6 @@ void drawEllipseWithNewBrush(HDC dc, int16_t left, int16_t top, int16_t right, i
     DeleteObject(brush);
 }
 
-int16_t horizontalStreetCount() {
-    return scene.horizontalStreets < bandedStreets ? scene.horizontalStreets : bandedStreets;
-}
-
 // Dashes cover the fraction t to t + 0.08 of a street, t stepping by 0.1 from 0 while below 1;
 // the accumulated sum stays just below 1 after ten steps, so every street gets eleven dashes.
 constexpr double dashStep = 0.1;
@@ -54,7 +50,7 @@ void drawStreets(HDC dc, int16_t lakeRight, int16_t lakeBottom) {
         const int16_t x = wrap16(lakeRight + i * scene.streetSpacing + 2);
         drawTaperedQuad(dc, 5.0, 10.0, x, scene.horizonY, client.bottom);
     }
-    for (int16_t i = 0; i < horizontalStreetCount(); ++i)
+    for (int16_t i = 0; i < scene.horizontalStreets; ++i)
         drawStreetBand(dc, i, lakeBottom, 0, 0, client.right);
 
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
@@ -66,7 +62,7 @@ void drawStreets(HDC dc, int16_t lakeRight, int16_t lakeBottom) {
             drawTaperedQuad(dc, 1 + 2 * t, 1 + 2 * (t + dashLength), x, top, bottom);
         }
     }
-    for (int16_t i = 0; i < horizontalStreetCount(); ++i) {
+    for (int16_t i = 0; i < scene.horizontalStreets; ++i) {
         for (double t = 0.0; t < 1.0; t += dashStep) {
             drawStreetBand(dc, i, lakeBottom, truncTo16(client.right * t), 1,
                            truncTo16(client.right * (t + dashLength)));
