@@ -153,12 +153,12 @@ TEST_F(CoreTest, InputThenPaint) {
     core::postMouse(window, WM_LBUTTONDOWN, 5, 5);
     core::postMouse(window, WM_MOUSEMOVE, 6, 6);
     MSG msg;
-    int paints = 0;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         DispatchMessage(&msg);
-        if (msg.message == WM_PAINT && ++paints == 2) DestroyWindow(window);
+        if (msg.message == WM_PAINT) DestroyWindow(window);
     }
-    // The first paint is the one pending since ShowWindow; it still comes after both inputs.
+    // The paint pending since ShowWindow and the press's invalidation make one paint, after
+    // both inputs.
     std::vector<UINT> expected = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_PAINT, WM_DESTROY};
     EXPECT_EQ(order, expected);
 }
