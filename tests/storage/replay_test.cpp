@@ -1,0 +1,59 @@
+// replay_test.cpp: the settings file through the whole program: the menu's save and load run by
+// brenvale-replay on a drive C: of the test's own, WinMain and all.
+#include <sstream>
+
+#include "tests/storage/storage_fixture.h"
+#include "tools/replay/replay.h"
+
+namespace {
+
+class StorageReplayTest : public StorageTest {
+protected:
+    std::string output;
+
+    int run(const std::string& script) {
+        replay::Options options;
+        options.driveC = drive.string();
+        options.time = 1000000;
+        options.outDir = drive.string();
+        std::ostringstream out, err;
+        const int status = replay::runScript(options, "test", script, out, err);
+        output = out.str();
+        EXPECT_EQ(err.str(), "");
+        return status;
+    }
+
+    // The output lines of one kind of event, in order.
+    std::vector<std::string> events(const std::string& kind) const {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("{\"event\":\"" + kind + "\"", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(StorageReplayTest, TheMenuSavesTheFirstSceneAsSevenLines) {
+    EXPECT_EQ(run("menu 201\nexpect boxes 1\n"), replay::exitOk) << output;
+    EXPECT_EQ(readBytes(settingsFile()), "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n");
+}
+
+TEST_F(StorageReplayTest, TheMenuRefusesDamagedFilesAndTheSceneStays) {
+    for (const RefusedFile& c : refusedFiles) {
+        SCOPED_TRACE(c.fixture);
+        writeBytes(settingsFile(), fixture(c.fixture));
+        EXPECT_EQ(run("menu 321\nclick 100 150\ndump scene\nmenu 200\nexpect boxes 1\ndump scene\n"),
+                  replay::exitOk)
+            << output;
+        const std::vector<std::string> scenes = events("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[0], scenes[1]);
+        const std::vector<std::string> boxes = events("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("\"title\":\"file error\""), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(std::string("was not loaded: ") + c.reason), std::string::npos) << boxes[0];
+        EXPECT_EQ(readBytes(settingsFile()), fixture(c.fixture)) << "loading never writes";
+    }
+}
+
+} // namespace
