@@ -1,0 +1,61 @@
+// pixels.h: the lowest level of the rasterizer, shared by its primitives: the drawable area
+// (the clip intersected with the surface) and the stores that put spans and pixels into it.
+// Geometry above this level is done in 64 bits, so any int coordinate and its neighbours fit.
+#pragma once
+
+#include "platform/raster/raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace raster::detail {
+
+// Pixels left <= x < right, top <= y < bottom of the surface may be written.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+// The clip intersected with the surface; empty when the surface is unusable.
+Area drawableArea(const Surface& s, const Clip& clip);
+
+inline uint32_t* rowOf(Surface& s, int y) { return s.pixels.data() + std::size_t(y) * std::size_t(s.width); }
+
+// Fills x0..x1-1 of row y, the part of it inside the area.
+inline void fillSpan(Surface& s, const Area& a, int64_t y, int64_t x0, int64_t x1, uint32_t color) {
+    if (y < a.top || y >= a.bottom) return;
+    x0 = std::max<int64_t>(x0, a.left);
+    x1 = std::min<int64_t>(x1, a.right);
+    if (x0 >= x1) return;
+    uint32_t* row = rowOf(s, int(y));
+    std::fill(row + x0, row + x1, color);
+}
+
+inline void plot(Surface& s, const Area& a, int64_t x, int64_t y, uint32_t color) {
+    if (x < a.left || x >= a.right || y < a.top || y >= a.bottom) return;
+    rowOf(s, int(y))[x] = color;
+}
+
+// Fills x left..right-1 by y top..bottom-1, the part of it inside the area.
+void fillBox(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color);
+
+// The line rule: one pixel per step of the longer axis, the end point left out, the other
+// coordinate rounded to nearest with exact halves going to the smaller value.
+void drawLine(Surface& s, const Area& a, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t color);
+
+// Integer division rounding up and down, for any signs (the divisor is positive).
+inline int64_t floorDiv(__int128 n, int64_t d) {
+    __int128 q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return int64_t(q);
+}
+inline int64_t ceilDiv(__int128 n, int64_t d) {
+    __int128 q = n / d;
+    if (n % d != 0 && n > 0) ++q;
+    return int64_t(q);
+}
+
+} // namespace raster::detail
