@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tools/replay/replay.h"
@@ -19,18 +18,25 @@ struct Call {
     std::string brush;
 };
 
+// The text between `"name":"` (or `"name":[`) and the closing quote (or bracket), or "".
+std::string member(const std::string& line, const std::string& name, char open, char close) {
+    const std::string key = "\"" + name + "\":" + open;
+    const std::size_t start = line.find(key);
+    if (start == std::string::npos) return "";
+    const std::size_t from = start + key.size();
+    return line.substr(from, line.find(close, from) - from);
+}
+
 std::vector<Call> gdiCalls(const std::string& jsonLines) {
-    static const std::regex gdi(
-        R"re("event":"gdi","dc":"(\w+)","fn":"(\w+)","args":\[([^\]]*)\],"pen":"([^"]*)","brush":"([^"]*)")re");
     std::vector<Call> calls;
     std::istringstream in(jsonLines);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, gdi)) continue;
-        std::string args = m[3];
+        if (line.find("\"event\":\"gdi\"") == std::string::npos) continue;
+        std::string args = member(line, "args", '[', ']');
         for (char& c : args)
             if (c == ',') c = ' ';
-        calls.push_back({m[1], m[2].str() + " " + args, m[4], m[5]});
+        calls.push_back({member(line, "dc", '"', '"'), member(line, "fn", '"', '"') + " " + args,
+                         member(line, "pen", '"', '"'), member(line, "brush", '"', '"')});
     }
     return calls;
 }
