@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/qt/ansi.h"
@@ -143,6 +144,11 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     const QRegion rest = QRegion(area).subtracted(QRegion(shown));
     for (const QRect& r : rest) painter.fillRect(r, Qt::white);
     backend_.framePainted();
+    if (!painted_) {
+        painted_ = true;
+        // The icon is decoded after the first frame, which does not need it.
+        QTimer::singleShot(0, window(), [main = static_cast<MainWindow*>(window())] { main->showIcon(); });
+    }
 }
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
@@ -151,10 +157,8 @@ void ClientWidget::resizeEvent(QResizeEvent* event) {
 }
 
 MainWindow::MainWindow(QtBackend& backend, HWND window, const platform::WindowSpec& spec)
-    : window_(window) {
+    : window_(window), icon_(spec.icon) {
     setWindowTitle(fromAnsi(spec.title));
-    const QIcon icon = iconOf(spec.icon);
-    if (!icon.isNull()) setWindowIcon(icon);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +171,11 @@ MainWindow::MainWindow(QtBackend& backend, HWND window, const platform::WindowSp
     client_ = new ClientWidget(backend, window, QSize(spec.clientWidth, spec.clientHeight), this);
     layout->addWidget(client_);
     setFocusProxy(client_);
+}
+
+void MainWindow::showIcon() {
+    const QIcon icon = iconOf(icon_);
+    if (!icon.isNull()) setWindowIcon(icon);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

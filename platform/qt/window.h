@@ -41,6 +41,7 @@ private:
     QSize size_;
     bool opening_ = false;
     bool altAlone_ = false; // Alt is down and no other key was pressed since
+    bool painted_ = false;
 };
 
 class MainWindow final : public QWidget {
@@ -52,11 +53,15 @@ public:
     const MenuBarModel& menus() const { return menus_; }
     HWND handle() const { return window_; }
 
+    // Sets the window icon from the class's icon resource (PNG images decoded now).
+    void showIcon();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     HWND window_;
+    HICON icon_;
     ClientWidget* client_ = nullptr;
     QMenuBar* bar_ = nullptr;
     MenuBarModel menus_;
