@@ -4,8 +4,7 @@
 # The 256-pixel picture is drawn in full and reduced for 48; 32 and 16 pixels are drawn on their own.
 set -e
 cd "$(dirname "$0")"
-im=convert
-[ -x /usr/bin/convert ] && im=/usr/bin/convert
+im=${CONVERT:-convert}
 
 # One building in the program's own style: the back outline (left and top edges) shifted up and
 # to the left of a front face made of window cells, the two joined by depth lines.
