@@ -1,0 +1,100 @@
+// cli.cpp: the command line of brenvale-replay and the reading of its script.
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string_view>
+
+#include "tools/replay/replay.h"
+
+namespace replay {
+namespace {
+
+constexpr const char* usage =
+    "usage: brenvale-replay [--drive-c DIR] [--time SECONDS] [--out DIR] [--golden DIR] SCRIPT\n"
+    "Runs the program on a scripted session (SCRIPT - reads standard input) and prints what\n"
+    "happens as JSON Lines. Exit status: 0, 1 when an expect failed, 2 for a script error.\n";
+
+constexpr std::size_t maxScriptSize = std::size_t(64) << 20;
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << "brenvale-replay: " << message << '\n' << usage;
+    return exitScriptError;
+}
+
+} // namespace
+
+int parseArguments(int argc, const char* const* argv, Options& options, std::ostream& out, std::ostream& err) {
+    bool haveScript = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+            out << usage;
+            return exitOk;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg == "-" || !arg.starts_with("--")) {
+            if (haveScript) return usageError(err, "more than one script given");
+            options.script = std::string(arg);
+            haveScript = true;
+            continue;
+        }
+        std::string_view value;
+        const std::size_t equals = arg.find('=');
+        std::string_view option = arg.substr(0, equals);
+        if (option != "--drive-c" && option != "--time" && option != "--out" && option != "--golden")
+            return usageError(err, "unknown option " + std::string(option));
+        if (equals != arg.npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return usageError(err, std::string(option) + " needs a value");
+        }
+        if (value.empty()) return usageError(err, std::string(option) + " needs a value");
+        if (option == "--time") {
+            int64_t seconds = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size())
+                return usageError(err, "--time needs a whole number of seconds, got " + std::string(value));
+            options.time = seconds;
+        } else {
+            (option == "--drive-c" ? options.driveC : option == "--out" ? options.outDir : options.goldenDir) = value;
+        }
+    }
+    if (!haveScript) return usageError(err, "no script given");
+    return -1;
+}
+
+bool readScript(const std::string& path, std::string& text, std::ostream& err) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            err << "brenvale-replay: cannot open the script " << path << '\n';
+            return false;
+        }
+        in = &file;
+    }
+    text.clear();
+    char buffer[65536];
+    while (*in) {
+        in->read(buffer, sizeof buffer);
+        text.append(buffer, std::size_t(in->gcount()));
+        if (text.size() > maxScriptSize) {
+            err << "brenvale-replay: the script is larger than 64 MiB\n";
+            return false;
+        }
+    }
+    if (in->bad()) {
+        err << "brenvale-replay: cannot read the script " << path << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace replay

@@ -1,0 +1,22 @@
+// events.h: the JSON Lines events brenvale-replay prints for what the program does: paints,
+// GDI drawing calls and message boxes. Checks and dumps build theirs in the session.
+#pragma once
+
+#include <string>
+
+#include "platform/core/core.h"
+#include "tools/replay/json.h"
+
+namespace replay {
+
+// "#rrggbb" of a COLORREF.
+Json colorJson(COLORREF color);
+// {"event":"paint","erase":true,"update":[l,t,r,b]}
+Json paintEvent(const core::PaintRecord& paint);
+// {"event":"gdi","dc":"paint"|"window","fn":...,"args":[...],"pen":...,"brush":...,"bk":...};
+// TextOut's text is its last argument; the null pen and the null brush are null.
+Json gdiEvent(const core::GdiCall& call);
+// {"event":"box","title":...,"text":...}
+Json boxEvent(const std::string& title, const std::string& text);
+
+} // namespace replay

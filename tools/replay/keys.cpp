@@ -1,0 +1,113 @@
+// keys.cpp: the key-name table and the US keyboard layout behind `key` and `type`.
+#include "tools/replay/keys.h"
+
+#include <cctype>
+
+namespace replay {
+namespace {
+
+struct NamedKey {
+    const char* name;
+    WORD virtualKey;
+    uint8_t character;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {"TAB", VK_TAB, 9},       {"LEFT", VK_LEFT, 0},       {"RIGHT", VK_RIGHT, 0},
+    {"UP", VK_UP, 0},         {"DOWN", VK_DOWN, 0},       {"BACK", VK_BACK, 8},
+    {"RETURN", VK_RETURN, 13}, {"ESCAPE", VK_ESCAPE, 27}, {"SHIFT", VK_SHIFT, 0},
+    {"DELETE", VK_DELETE, 0}, {"SPACE", VK_SPACE, ' '},
+};
+
+// The signs of a US keyboard: the key that carries each, unshifted sign first.
+struct SignKey {
+    WORD virtualKey;
+    char plain;
+    char shifted;
+};
+
+constexpr SignKey signKeys[] = {
+    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
+    {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
+    {0xDE, '\'', '"'}, {'0', '0', ')'}, {'1', '1', '!'}, {'2', '2', '@'}, {'3', '3', '#'},
+    {'4', '4', '$'},  {'5', '5', '%'},  {'6', '6', '^'},  {'7', '7', '&'}, {'8', '8', '*'},
+    {'9', '9', '('},
+};
+
+bool isSystemKey(WORD virtualKey) { return virtualKey == VK_F10 || virtualKey == VK_MENU; }
+
+std::optional<KeyStroke> printableKey(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return KeyStroke{WORD(c - 'a' + 'A'), c, false};
+    if (c >= 'A' && c <= 'Z') return KeyStroke{WORD(c), c, false};
+    if (c == ' ') return KeyStroke{VK_SPACE, c, false};
+    for (const SignKey& k : signKeys)
+        if (c == uint8_t(k.plain) || c == uint8_t(k.shifted)) return KeyStroke{k.virtualKey, c, false};
+    return std::nullopt;
+}
+
+bool sameName(std::string_view a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// The character a virtual key produces without Shift, or 0.
+uint8_t plainCharacter(WORD virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return uint8_t(virtualKey - 'A' + 'a');
+    for (const NamedKey& k : namedKeys)
+        if (k.virtualKey == virtualKey) return k.character;
+    for (const SignKey& k : signKeys)
+        if (k.virtualKey == virtualKey) return uint8_t(k.plain);
+    return 0;
+}
+
+std::optional<WORD> hexCode(std::string_view name) {
+    if (name.size() < 3 || name.size() > 4 || name[0] != '0' || (name[1] != 'x' && name[1] != 'X'))
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : name.substr(2)) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        const int u = std::toupper(static_cast<unsigned char>(c));
+        value = value * 16 + unsigned(u <= '9' ? u - '0' : u - 'A' + 10);
+    }
+    if (value == 0) return std::nullopt;
+    return WORD(value);
+}
+
+} // namespace
+
+std::optional<KeyStroke> keyByName(std::string_view name) {
+    if (name.size() == 1) {
+        const uint8_t c = uint8_t(name[0]);
+        if (c <= ' ' || c >= 0x7F) return std::nullopt;
+        return printableKey(c);
+    }
+    for (const NamedKey& k : namedKeys)
+        if (sameName(name, k.name)) return KeyStroke{k.virtualKey, k.character, false};
+    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+        int n = 0;
+        for (char c : name.substr(1)) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n < 1 || n > 12 || name[1] == '0') return std::nullopt;
+        const WORD vk = WORD(VK_F1 + n - 1);
+        return KeyStroke{vk, 0, isSystemKey(vk)};
+    }
+    if (const auto vk = hexCode(name)) return KeyStroke{*vk, plainCharacter(*vk), isSystemKey(*vk)};
+    return std::nullopt;
+}
+
+std::optional<KeyStroke> keyForCharacter(uint8_t character) {
+    switch (character) {
+    case 8: return KeyStroke{VK_BACK, 8, false};
+    case 9: return KeyStroke{VK_TAB, 9, false};
+    case 10:
+    case 13: return KeyStroke{VK_RETURN, 13, false};
+    case 27: return KeyStroke{VK_ESCAPE, 27, false};
+    default: return (character >= ' ' && character < 0x7F) ? printableKey(character) : std::nullopt;
+    }
+}
+
+} // namespace replay

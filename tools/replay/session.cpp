@@ -1,0 +1,351 @@
+// session.cpp: runs a parsed script on the real program. Actions are posted as the program waits
+// for input, one line per wait, so the message loop settles (queue empty, no paint pending)
+// before the next line; checks and dumps run at those points and again after the window closed.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "scene/scene.h"
+#include "tools/replay/events.h"
+#include "tools/replay/png.h"
+#include "tools/replay/replay.h"
+#include "tools/replay/scenejson.h"
+#include "tools/replay/text.h"
+
+namespace replay {
+namespace {
+
+Json pixelJson(uint32_t p) { return colorJson(RGB(int(p >> 16), int(p >> 8), int(p))); }
+
+std::string hostPath(const std::string& dir, const std::string& file) {
+    return (std::filesystem::path(dir) / ansiToUtf8(file)).string();
+}
+
+bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error) {
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return writePng(path, picture, error);
+}
+
+} // namespace
+
+Session::Session(Options o, std::string n, std::ostream& outStream, std::ostream& errStream)
+    : options(std::move(o)), name(std::move(n)), out(outStream), err(errStream) {}
+
+Session::~Session() {
+    core::setGdiTracer({});
+    core::setPaintObserver({});
+    if (platform::backend() == &headlessBackend) platform::setBackend(nullptr);
+}
+
+bool Session::load(std::string_view text) {
+    int line = 0;
+    std::string message;
+    if (parseScript(text, script, line, message)) return true;
+    failScript(line, message);
+    return false;
+}
+
+void Session::begin() {
+    core::resetForTests();
+    scene = Scene{};
+    if (!options.driveC.empty()) setenv("BRENVALE_DRIVE_C", options.driveC.c_str(), 1);
+    if (options.time) headlessBackend.setTime(*options.time);
+    core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
+    headlessBackend.setBoxObserver([this](const std::string& caption, const std::string& text) {
+        boxes.push_back(Box{caption, text});
+        emit(boxEvent(caption, text));
+    });
+    headlessBackend.setInputSource([this] { return nextInput(); });
+    for (next = 0; next < script.setupCount; ++next) {
+        const Command& c = script.commands[next];
+        if (c.op == Op::Client)
+            headlessBackend.setClientSize(c.numbers[0], c.numbers[1]);
+        else
+            setTracing(c.op == Op::GdiOn);
+    }
+}
+
+int Session::end() {
+    if (!scriptFailed && typing != nullptr) failScript(typing->line, "the window closed while typing");
+    while (!scriptFailed && next < script.commands.size()) {
+        const Command& c = script.commands[next++];
+        if (isAction(c.op))
+            failScript(c.line, "the window is closed");
+        else
+            runCheck(c);
+    }
+    core::setGdiTracer({});
+    core::setPaintObserver({});
+    headlessBackend.setInputSource({});
+    headlessBackend.setBoxObserver({});
+    out.flush();
+    if (scriptFailed) return exitScriptError;
+    return expectFailed ? exitExpectFailed : exitOk;
+}
+
+bool Session::nextInput() {
+    if (scriptFailed) return false;
+    if (typing != nullptr) {
+        HWND w = liveWindow();
+        if (w == nullptr) return false; // end() reports the keys left
+        const KeyStroke& k = typing->keys[typedKeys++];
+        core::postKey(w, k.virtualKey, k.character, k.system);
+        core::postKeyUp(w, k.virtualKey, k.character, k.system);
+        if (typedKeys == typing->keys.size()) typing = nullptr;
+        return true;
+    }
+    while (next < script.commands.size()) {
+        const Command& c = script.commands[next++];
+        if (isAction(c.op)) return runAction(c);
+        if (!runCheck(c)) return false;
+    }
+    // The script has ended: the window is closed as by the system menu.
+    HWND window = liveWindow();
+    if (closeRequested || window == nullptr) return false;
+    closeRequested = true;
+    core::postClose(window);
+    return true;
+}
+
+bool Session::runAction(const Command& c) {
+    HWND w = liveWindow();
+    if (w == nullptr) {
+        failScript(c.line, "the window is closed");
+        return false;
+    }
+    const auto& n = c.numbers;
+    switch (c.op) {
+    case Op::Size: core::resizeClient(w, n[0], n[1]); break;
+    case Op::Move: core::postMouse(w, WM_MOUSEMOVE, n[0], n[1]); break;
+    case Op::Press: core::postMouse(w, WM_LBUTTONDOWN, n[0], n[1]); break;
+    case Op::Release: core::postMouse(w, WM_LBUTTONUP, n[0], n[1]); break;
+    case Op::Click:
+        core::postMouse(w, WM_LBUTTONDOWN, n[0], n[1]);
+        core::postMouse(w, WM_LBUTTONUP, n[0], n[1]);
+        break;
+    case Op::RightPress: core::postMouse(w, WM_RBUTTONDOWN, n[0], n[1]); break;
+    case Op::RightRelease: core::postMouse(w, WM_RBUTTONUP, n[0], n[1]); break;
+    case Op::RightClick:
+        core::postMouse(w, WM_RBUTTONDOWN, n[0], n[1]);
+        core::postMouse(w, WM_RBUTTONUP, n[0], n[1]);
+        break;
+    case Op::Key:
+    case Op::Type:
+        // One key per wait, so each settles before the next as separate `key` lines would.
+        if (!c.keys.empty()) {
+            typing = &c;
+            typedKeys = 0;
+            return nextInput();
+        }
+        break;
+    case Op::Char: core::postChar(w, c.keys[0].character); break;
+    case Op::Menu:
+        if (!core::chooseMenuItem(w, UINT(n[0]))) {
+            const core::MenuNode* item = core::findMenuItem(w, UINT(n[0]));
+            failScript(c.line, item == nullptr ? "there is no menu item " + std::to_string(n[0])
+                                               : "menu item " + std::to_string(n[0]) + " is grayed");
+            return false;
+        }
+        break;
+    case Op::Command: PostMessage(w, WM_COMMAND, WPARAM(n[0]), 0); break;
+    case Op::Expose: core::expose(w, RECT{INT16(n[0]), INT16(n[1]), INT16(n[2]), INT16(n[3])}); break;
+    case Op::Close:
+        closeRequested = true;
+        core::postClose(w);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool Session::runCheck(const Command& c) {
+    switch (c.op) {
+    case Op::DumpScene: {
+        Json event = Json::object({{"event", Json::of("scene")}});
+        for (auto& member : sceneJson().members) event.members.push_back(std::move(member));
+        emit(event);
+        return true;
+    }
+    case Op::DumpMenu: {
+        const core::MenuNode* bar = menu();
+        emit(Json::object({{"event", Json::of("menu")}, {"items", bar ? menuItemsJson(*bar) : Json::object({})}}));
+        return true;
+    }
+    case Op::GdiOn:
+    case Op::GdiOff: setTracing(c.op == Op::GdiOn); return true;
+    case Op::Snapshot: return snapshot(c);
+    case Op::ExpectField: {
+        const Json state = sceneJson();
+        const Json* actual = lookup(state, c.path);
+        if (actual == nullptr || !matches(c.expected, *actual))
+            failExpect(c, c.text, c.expected, actual ? *actual : Json::null());
+        return true;
+    }
+    case Op::ExpectPixel: {
+        const raster::Surface& p = picture();
+        const int x = c.numbers[0], y = c.numbers[1];
+        const Json actual = (x < p.width && y < p.height) ? pixelJson(p.at(x, y)) : Json::null();
+        const Json expected = pixelJson(c.color);
+        if (!matches(expected, actual))
+            failExpect(c, "pixel " + std::to_string(x) + " " + std::to_string(y), expected, actual);
+        return true;
+    }
+    case Op::ExpectMenu: {
+        static const char* const words[] = {"checked", "unchecked", "grayed", "enabled"};
+        const core::MenuNode* bar = menu();
+        const Json items = bar ? menuItemsJson(*bar) : Json::object({});
+        const Json* item = items.member(std::to_string(c.numbers[0]));
+        const bool byCheck = c.menuState == MenuState::Checked || c.menuState == MenuState::Unchecked;
+        Json actual;
+        if (item != nullptr)
+            actual = byCheck ? Json::of(item->member("checked")->boolean ? words[0] : words[1])
+                             : Json::of(item->member("grayed")->boolean ? words[2] : words[3]);
+        const Json expected = Json::of(words[int(c.menuState)]);
+        if (!matches(expected, actual)) failExpect(c, "menu " + std::to_string(c.numbers[0]), expected, actual);
+        return true;
+    }
+    case Op::ExpectBoxes: {
+        const auto shown = boxes.size() - boxesChecked;
+        boxesChecked = boxes.size();
+        if (shown != std::size_t(c.numbers[0]))
+            failExpect(c, "boxes", Json::of(c.numbers[0]), Json::of(static_cast<long long>(shown)));
+        return true;
+    }
+    case Op::ExpectBox: {
+        const auto index = std::size_t(c.numbers[0]);
+        Json actual;
+        if (index <= boxes.size()) {
+            const Box& b = boxes[index - 1];
+            actual = Json::object({});
+            for (const auto& [key, value] : c.expected.members)
+                actual.members.emplace_back(key, Json::of(key == "title" ? b.title : b.text));
+        }
+        if (!matches(c.expected, actual)) failExpect(c, "box " + std::to_string(index), c.expected, actual);
+        return true;
+    }
+    case Op::ExpectCursor: {
+        const bool sizeNs = headlessBackend.cursor() == platform::CursorShape::SizeNS;
+        const Json actual = Json::of(headlessBackend.cursorHidden() ? "none" : sizeNs ? "sizens" : "arrow");
+        if (!matches(Json::of(c.text), actual)) failExpect(c, "cursor", Json::of(c.text), actual);
+        return true;
+    }
+    case Op::ExpectMenuBar: {
+        const int shown = headlessBackend.menuBarActivations() - menuBarChecked;
+        menuBarChecked = headlessBackend.menuBarActivations();
+        if (shown != c.numbers[0]) failExpect(c, "menubar", Json::of(c.numbers[0]), Json::of(shown));
+        return true;
+    }
+    default: return true;
+    }
+}
+
+bool Session::snapshot(const Command& c) {
+    const raster::Surface& p = picture();
+    if (p.width <= 0 || p.height <= 0) {
+        failScript(c.line, "the client area is empty: there is nothing to snapshot");
+        return false;
+    }
+    std::string error;
+    const std::string target = hostPath(options.outDir, c.text);
+    const std::string check = "snapshot " + c.text;
+    Json expected;
+    Json actual;
+    bool same = true;
+    std::string write = target;
+    if (!options.goldenDir.empty()) {
+        raster::Surface golden;
+        // On a mismatch the picture goes beside its name, never over it: the output folder may
+        // be the golden folder itself.
+        if (!readPng(hostPath(options.goldenDir, c.text), golden, error)) {
+            same = false;
+            expected = Json::of("golden " + c.text);
+            actual = Json::of(error);
+        } else if (PictureDiff d = comparePictures(p, golden); d.differing > 0) {
+            same = false;
+            expected = Json::object({{"width", Json::of(golden.width)}, {"height", Json::of(golden.height)}});
+            actual = Json::object({{"width", Json::of(p.width)},
+                                   {"height", Json::of(p.height)},
+                                   {"differing", Json::of(static_cast<long long>(d.differing))},
+                                   {"first", Json::array({Json::of(d.firstX), Json::of(d.firstY)})}});
+            if (!savePicture(target + ".diff.png", d.picture, error)) {
+                failScript(c.line, "cannot write " + target + ".diff.png: " + error);
+                return false;
+            }
+        }
+        if (!same) write = target + ".actual.png";
+    }
+    if (!savePicture(write, p, error)) {
+        failScript(c.line, "cannot write " + write + ": " + error);
+        return false;
+    }
+    emit(Json::object({{"event", Json::of("snapshot")},
+                       {"file", Json::of(c.text)},
+                       {"width", Json::of(p.width)},
+                       {"height", Json::of(p.height)}}));
+    if (!same) failExpect(c, check, expected, actual);
+    return true;
+}
+
+void Session::failScript(int line, const std::string& message) {
+    scriptFailed = true;
+    err << name << ':' << line << ": " << message << '\n';
+}
+
+void Session::failExpect(const Command& c, const std::string& check, Json expected, Json actual) {
+    expectFailed = true;
+    emit(Json::object({{"event", Json::of("expect")},
+                       {"line", Json::of(c.line)},
+                       {"ok", Json::of(false)},
+                       {"check", Json::of(check)},
+                       {"expected", std::move(expected)},
+                       {"actual", std::move(actual)}}));
+}
+
+void Session::emit(const Json& event) {
+    out << toText(event) << '\n';
+    out.flush();
+}
+
+HWND Session::liveWindow() const {
+    HWND w = headlessBackend.window();
+    return core::isWindow(w) ? w : nullptr;
+}
+
+const raster::Surface& Session::picture() const {
+    if (HWND w = liveWindow())
+        if (const raster::Surface* s = core::surface(w)) return *s;
+    return headlessBackend.shownPicture();
+}
+
+const core::MenuNode* Session::menu() const {
+    if (HWND w = liveWindow()) return core::menuBar(w);
+    return headlessBackend.shownMenu();
+}
+
+void Session::setTracing(bool on) {
+    if (on)
+        core::setGdiTracer([this](const core::GdiCall& call) { emit(gdiEvent(call)); });
+    else
+        core::setGdiTracer({});
+}
+
+int runScript(const Options& options, const std::string& name, std::string_view text, std::ostream& out,
+              std::ostream& err) {
+    Session session(options, name, out, err);
+    if (!session.load(text)) return exitScriptError;
+    session.begin();
+    platform::setBackend(&session.backend());
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    platform::setBackend(nullptr);
+    return session.end();
+}
+
+} // namespace replay
