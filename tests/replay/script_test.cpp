@@ -142,7 +142,7 @@ TEST(ScriptParser, RejectsMalformedLinesWithAMessage) {
         {"expect cursor hand", "expected arrow, sizens or none, got \"hand\""},
         {"snapshot", "missing the snapshot file"},
         {"snapshot ../x.png", "the snapshot file must be a relative path inside the output folder, got \"../x.png\""},
-        {"snapshot /tmp/x.png", "the snapshot file must be a relative path inside the output folder, got \"/tmp/x.png\""},
+        {"snapshot /abs/x.png", "the snapshot file must be a relative path inside the output folder, got \"/abs/x.png\""},
         {"snapshot a//b.png", "the snapshot file must be a relative path inside the output folder, got \"a//b.png\""},
         {"snapshot a/", "the snapshot file must be a relative path inside the output folder, got \"a/\""},
         {std::string("size \0 1", 8), "expected a number for W, got \"\\x00\""},

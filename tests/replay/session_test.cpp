@@ -85,6 +85,7 @@ TEST_F(ReplayTest, ExitStatusTellsSuccessFailedExpectAndScriptError) {
         {"expect boxes 0\nexpect boxes 1", 1, "", "no box was shown"},
         {"expect box 1 title \"x\"", 1, "", "no first box"},
         {"expect cursor none", 0, "", "the class has no cursor"},
+        {"key F1\nexpect boxes 1\nexpect boxes 0", 0, "", "F1 shows the help box"},
         {"key F10\nexpect menubar 1\nexpect menubar 0", 0, "", "F10 hands the keyboard to the menu bar"},
         {"size 0 0\nexpect clientRect [0,0,0,0]\nsnapshot x.png", 2, "t:3: the client area is empty",
          "a snapshot of an empty client area"},
@@ -159,14 +160,18 @@ TEST_F(ReplayTest, ClientLineSetsTheWindowsClientArea) {
 }
 
 TEST_F(ReplayTest, TheFinalPictureAndMenuOutliveTheWindow) {
-    const Outcome r = run("snapshot before.png\nclose\nsnapshot after.png\nexpect pixel 0 0 #ffffff\n"
-                      "expect menu 303 checked\nexpect menu 103 grayed\n");
-    EXPECT_EQ(r.status, 1) << "the first paint is no longer plain white" << r.err;
+    const Outcome r = run("snapshot before.png\nclose\nsnapshot after.png\n"
+                          "expect menu 303 checked\nexpect menu 103 grayed\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
     const raster::Surface before = load(dir / "before.png");
     const raster::Surface after = load(dir / "after.png");
     EXPECT_EQ(before.width, 460);
     EXPECT_EQ(after.pixels, before.pixels);
-    EXPECT_EQ(r.out.find("\"check\":\"menu"), std::string::npos) << "menu marks kept after close";
+
+    char color[8];
+    std::snprintf(color, sizeof color, "#%06x", unsigned(before.at(400, 200) & 0xffffffu));
+    EXPECT_EQ(run(std::string("close\nexpect pixel 400 200 ") + color).status, 0) << color;
+    EXPECT_EQ(run(std::string("close\nexpect pixel 400 200 ") + (color == std::string("#123456") ? "#654321" : "#123456")).status, 1);
 }
 
 TEST_F(ReplayTest, GoldenComparisonPassesFailsAndNeverOverwritesTheGolden) {
@@ -197,6 +202,11 @@ TEST_F(ReplayTest, GoldenComparisonPassesFailsAndNeverOverwritesTheGolden) {
     EXPECT_EQ(missing.status, 1) << "a missing golden fails";
     EXPECT_TRUE(fs::exists(none / "g.png.actual.png"));
     EXPECT_FALSE(fs::exists(none / "g.png"));
+}
+
+TEST_F(ReplayTest, DriveCIsTheGivenFolder) {
+    EXPECT_EQ(run("menu 201").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "drive" / "brenvale.dat")) << "the settings were saved on drive C:";
 }
 
 TEST_F(ReplayTest, TheSampleSessionRuns) {
