@@ -40,7 +40,19 @@ bool isStock(const Win16GdiObject* o) {
 
 bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || state().objects.count(o) != 0); }
 
-bool validDc(HDC dc) { return dc != nullptr && state().dcs.count(dc) != 0; }
+// The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once.
+Win16Dc* lastValidDc = nullptr;
+bool validDc(HDC dc) {
+    if (dc == nullptr) return false;
+    if (dc == lastValidDc) return true;
+    if (state().dcs.count(dc) == 0) return false;
+    lastValidDc = dc;
+    return true;
+}
+
+// Mirrors whether a tracer is installed, so drawing calls test one flag.
+bool tracerInstalled = false;
+bool tracing() { return tracerInstalled; }
 
 HGDIOBJ newObject(K kind, bool null, COLORREF color) {
     auto* o = new Win16GdiObject;
@@ -59,9 +71,11 @@ HGDIOBJ newObject(K kind, bool null, COLORREF color) {
 raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, toPixel(dc->pen->color)}; }
 raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, toPixel(b->color)}; }
 
+// Window records live until the core is reset, so a DC's window pointer stays valid; a destroyed
+// window's surface is no longer drawn on.
 raster::Surface* surfaceOf(const Win16Dc* dc) {
-    Win16Window* w = liveWindow(dc->window);
-    return w != nullptr ? &w->surface : nullptr;
+    Win16Window* w = dc->window;
+    return (w != nullptr && !w->destroyed) ? &w->surface : nullptr;
 }
 
 // The clip of a DC, within its window's current surface.
@@ -99,6 +113,10 @@ uint32_t toPixel(COLORREF c) {
     return 0xff000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
 }
 
+void forgetDc(Win16Dc* dc) {
+    if (dc == lastValidDc) lastValidDc = nullptr;
+}
+
 void checkLeaks() {
     for (Win16GdiObject* o : state().objects) {
         if (o->leakReported) continue;
@@ -112,6 +130,7 @@ void resetObjects() {
     State& s = state();
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
+    lastValidDc = nullptr;
     for (Win16GdiObject* o : s.objects) delete o;
     s.objects.clear();
     for (auto& o : stockObjects) o.selections = 0;
@@ -191,7 +210,7 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
 
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
-    trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
+    if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
     raster::Surface* s = surfaceOf(dc);
     if (s == nullptr || brush->null) return 1;
     raster::fillRect(*s, clipOf(dc, *s), rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
@@ -200,7 +219,7 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
-    trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
+    if (tracing()) trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
     if (raster::Surface* s = surfaceOf(dc))
         raster::rectangle(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
@@ -208,7 +227,7 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
 
 BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
-    trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
+    if (tracing()) trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
     if (raster::Surface* s = surfaceOf(dc))
         raster::ellipse(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
@@ -216,16 +235,18 @@ BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
 
 BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
     if (!validDc(dc) || points == nullptr || count < 2) return FALSE;
-    std::vector<int> args;
-    std::vector<raster::Point> pts;
-    args.reserve(std::size_t(count) * 2);
-    pts.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        args.push_back(points[i].x);
-        args.push_back(points[i].y);
-        pts.push_back(raster::Point{points[i].x, points[i].y});
+    if (tracing()) {
+        std::vector<int> args;
+        args.reserve(std::size_t(count) * 2);
+        for (int i = 0; i < count; ++i) {
+            args.push_back(points[i].x);
+            args.push_back(points[i].y);
+        }
+        trace(dc, "Polygon", std::move(args), dc->brush);
     }
-    trace(dc, "Polygon", std::move(args), dc->brush);
+    static std::vector<raster::Point> pts; // reused: a paint draws many small polygons
+    pts.clear();
+    for (int i = 0; i < count; ++i) pts.push_back(raster::Point{points[i].x, points[i].y});
     if (raster::Surface* s = surfaceOf(dc))
         raster::polygon(*s, clipOf(dc, *s), pts.data(), count, penOf(dc), brushOf(dc->brush));
     return TRUE;
@@ -233,7 +254,7 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
 
 DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
     if (!validDc(dc)) return 0;
-    trace(dc, "MoveTo", {x, y}, dc->brush);
+    if (tracing()) trace(dc, "MoveTo", {x, y}, dc->brush);
     const DWORD previous = DWORD(MAKELPARAM(dc->x, dc->y));
     dc->x = x;
     dc->y = y;
@@ -242,7 +263,7 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
 
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     if (!validDc(dc)) return FALSE;
-    trace(dc, "LineTo", {x, y}, dc->brush);
+    if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
     if (raster::Surface* s = surfaceOf(dc)) raster::line(*s, clipOf(dc, *s), dc->x, dc->y, x, y, penOf(dc));
     dc->x = x;
     dc->y = y;
@@ -252,7 +273,7 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
     if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
     std::string s(text, std::size_t(length));
-    trace(dc, "TextOut", {x, y}, dc->brush, s);
+    if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, s);
     if (raster::Surface* surf = surfaceOf(dc))
         raster::textOut(*surf, clipOf(dc, *surf), x, y, s.data(), length, toPixel(dc->textColor),
                         toPixel(dc->bkColor), dc->opaque);
@@ -261,7 +282,10 @@ BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
 
 namespace core {
 
-void setGdiTracer(GdiTracer tracer) { state().tracer = std::move(tracer); }
+void setGdiTracer(GdiTracer tracer) {
+    tracerInstalled = bool(tracer);
+    state().tracer = std::move(tracer);
+}
 const GdiStats& gdiStats() { return state().stats; }
 void clearGdiFaults() {
     state().stats.faults = 0;

@@ -35,6 +35,7 @@ void releaseDc(HDC dc, const char* how) {
     dc->brush->selections--;
     dc->pen->selections--;
     s.stats.liveDcs--;
+    forgetDc(dc);
     delete dc;
 }
 

@@ -94,6 +94,8 @@ Win16Window* liveWindow(HWND window);
 // Calls the window procedure, checking the object accounting when the outermost handler returns.
 LRESULT callWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void checkLeaks();
+// Drops a DC about to be freed from the drawing calls' lookup cache.
+void forgetDc(Win16Dc* dc);
 // Builds the menu model of a menu resource, or null when there is no such resource.
 std::unique_ptr<Win16Menu> loadMenuResource(const char* name);
 void resetObjects();
