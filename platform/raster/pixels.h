@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace raster::detail {
 
@@ -19,10 +20,33 @@ struct Area {
     bool empty() const { return left >= right || top >= bottom; }
 };
 
-// The clip intersected with the surface; empty when the surface is unusable.
-Area drawableArea(const Surface& s, const Clip& clip);
+// The clip intersected with the surface; empty when the surface is unusable (a pixel store
+// that does not match its size is never written).
+inline Area drawableArea(const Surface& s, const Clip& clip) {
+    if (s.width <= 0 || s.height <= 0 || s.pixels.size() < std::size_t(s.width) * std::size_t(s.height))
+        return Area{};
+    const Area a{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, s.width),
+                 std::min(clip.bottom, s.height)};
+    return a.empty() ? Area{} : a;
+}
 
 inline uint32_t* rowOf(Surface& s, int y) { return s.pixels.data() + std::size_t(y) * std::size_t(s.width); }
+
+// Four pixels, stored at once.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+inline void storeQuad(uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
+
+// Stores n copies of color from p on, four pixels a store; the last store may overlap the one
+// before it, so spans of four pixels or more take no pixel-by-pixel tail.
+inline void fillPixels(uint32_t* p, int64_t n, uint32_t color) {
+    if (n < 4) {
+        for (int64_t i = 0; i < n; ++i) p[i] = color;
+        return;
+    }
+    const Quad quad = {color, color, color, color};
+    for (int64_t i = 0; i < n - 4; i += 4) storeQuad(p + i, quad);
+    storeQuad(p + n - 4, quad);
+}
 
 // Fills x0..x1-1 of row y, the part of it inside the area.
 inline void fillSpan(Surface& s, const Area& a, int64_t y, int64_t x0, int64_t x1, uint32_t color) {
@@ -30,8 +54,7 @@ inline void fillSpan(Surface& s, const Area& a, int64_t y, int64_t x0, int64_t x
     x0 = std::max<int64_t>(x0, a.left);
     x1 = std::min<int64_t>(x1, a.right);
     if (x0 >= x1) return;
-    uint32_t* row = rowOf(s, int(y));
-    std::fill(row + x0, row + x1, color);
+    fillPixels(rowOf(s, int(y)) + x0, x1 - x0, color);
 }
 
 inline void plot(Surface& s, const Area& a, int64_t x, int64_t y, uint32_t color) {

@@ -78,7 +78,13 @@ void fillAlternate(Surface& s, const Area& a, const Point* points, int count, in
         }
         crossings.clear();
         for (Edge* e : active) crossings.push_back(e->x);
-        std::sort(crossings.begin(), crossings.end());
+        // Rows usually cross two edges: sorting them by insertion costs next to nothing.
+        if (crossings.size() <= 8) {
+            for (std::size_t i = 1; i < crossings.size(); ++i)
+                for (std::size_t j = i; j > 0 && crossings[j - 1] > crossings[j]; --j) std::swap(crossings[j - 1], crossings[j]);
+        } else {
+            std::sort(crossings.begin(), crossings.end());
+        }
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
             detail::fillSpan(s, a, y, crossings[k], crossings[k + 1], color);
         for (Edge* e : active) e->advance();

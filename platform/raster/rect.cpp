@@ -1,6 +1,6 @@
 // rect.cpp: FillRect and Rectangle. Rectangle is the program's most frequent call (a full
 // paint outlines hundreds of thousands of small windows), so it clips once and then writes
-// each row as at most three spans, with no per-pixel calls.
+// each row with a few four-pixel stores, with no per-pixel calls.
 
 #include "platform/raster/pixels.h"
 
@@ -9,6 +9,7 @@
 namespace raster {
 
 using detail::Area;
+using detail::Quad;
 
 void fillRect(Surface& s, const Clip& clip, int left, int top, int right, int bottom, uint32_t color) {
     if (left >= right || top >= bottom) return;
@@ -24,9 +25,7 @@ void rectangle(Surface& s, const Clip& clip, int left, int top, int right, int b
     if (t > b) std::swap(t, b);
     if (pen.null) {
         // Without an outline the brush covers the box less its right column and bottom row.
-        if (brush.null) return;
-        const Area a = detail::drawableArea(s, clip);
-        detail::fillBox(s, a, l, t, r - 1, b - 1, brush.color);
+        if (!brush.null) detail::fillBox(s, detail::drawableArea(s, clip), l, t, r - 1, b - 1, brush.color);
         return;
     }
     // A 1 x 1 box has an outline of no length: the reference GDI draws nothing for it.
@@ -36,31 +35,49 @@ void rectangle(Surface& s, const Clip& clip, int left, int top, int right, int b
     const int64_t y0 = std::max<int64_t>(t, a.top), y1 = std::min<int64_t>(b, a.bottom);
     if (x0 >= x1 || y0 >= y1) return;
 
-    // Everything below is inside the area, so it fits in int.
-    const int spanLeft = int(x0), spanRight = int(x1);
+    // Everything below is inside the area, so it fits in int. The pixel stores could alias
+    // the surface and the pen and brush records, so what they hold is read once, here.
+    const int width = int(x1 - x0);
     const bool leftEdge = l == x0, rightEdge = r == x1;
-    const int innerLeft = int(std::max<int64_t>(l + 1, x0)), innerRight = int(std::min<int64_t>(r - 1, x1));
-    const bool fill = !brush.null && innerLeft < innerRight;
     const uint32_t penColor = pen.color, brushColor = brush.color;
+    const bool hollow = brush.null;
+    const std::size_t stride = std::size_t(s.width);
+    uint32_t* const origin = s.pixels.data() + x0;
+    auto rowAt = [&](int64_t y) { return origin + std::size_t(y) * stride; };
 
     // The top and bottom rows are pen from end to end; the rows between have the pen at
     // the two ends (where they are inside the area) and the brush between them.
-    int firstInner = int(y0), lastInner = int(y1);
+    int64_t firstInner = y0, lastInner = y1;
     if (t == y0) {
-        uint32_t* row = detail::rowOf(s, int(t));
-        std::fill(row + spanLeft, row + spanRight, penColor);
+        detail::fillPixels(rowAt(t), width, penColor);
         ++firstInner;
     }
     if (b == y1 && b - 1 > t) {
-        uint32_t* row = detail::rowOf(s, int(b - 1));
-        std::fill(row + spanLeft, row + spanRight, penColor);
+        detail::fillPixels(rowAt(b - 1), width, penColor);
         --lastInner;
     }
-    for (int y = firstInner; y < lastInner; ++y) {
-        uint32_t* row = detail::rowOf(s, y);
-        if (leftEdge) row[spanLeft] = penColor;
-        if (fill) std::fill(row + innerLeft, row + innerRight, brushColor);
-        if (rightEdge) row[spanRight - 1] = penColor;
+    if (firstInner >= lastInner) return;
+    const int rightEnd = width - 1;
+    if (hollow || width < 5) {
+        for (int64_t y = firstInner; y < lastInner; ++y) {
+            uint32_t* row = rowAt(y);
+            if (!hollow)
+                for (int i = 0; i < width; ++i) row[i] = brushColor;
+            if (leftEdge) row[0] = penColor;
+            if (rightEdge) row[rightEnd] = penColor;
+        }
+        return;
+    }
+    // Five pixels or more: a head of four with the left end, whole quads of brush, and a
+    // tail of four with the right end, stored last (it may overlap what comes before it).
+    const Quad head = {leftEdge ? penColor : brushColor, brushColor, brushColor, brushColor};
+    const Quad body = {brushColor, brushColor, brushColor, brushColor};
+    const Quad tail = {brushColor, brushColor, brushColor, rightEdge ? penColor : brushColor};
+    for (int64_t y = firstInner; y < lastInner; ++y) {
+        uint32_t* row = rowAt(y);
+        detail::storeQuad(row, head);
+        for (int i = 4; i < width - 4; i += 4) detail::storeQuad(row + i, body);
+        detail::storeQuad(row + width - 4, tail);
     }
 }
 
