@@ -83,6 +83,13 @@ void QtBackend::input(ClientWidget* client, QEvent* event) {
         client->post(event);
         return;
     }
+    // A move behind a waiting move replaces it: the program sees where the mouse is now, as the
+    // original desktop keeps only the latest position of a pending move.
+    if (event->type() == QEvent::MouseMove && !waiting_.empty() && waiting_.back().client == client &&
+        waiting_.back().event->type() == QEvent::MouseMove) {
+        waiting_.back().event.reset(event->clone());
+        return;
+    }
     waiting_.push_back(WaitingInput{client, std::unique_ptr<QEvent>(event->clone())});
 }
 

@@ -67,7 +67,11 @@ bool ClientWidget::event(QEvent* event) {
     }
     if (isInputEvent(event->type())) {
         event->accept();
-        backend_.input(this, event);
+        // A mouse event outside the client area (delivered by the toolkit's implicit grab during
+        // a drag) does not reach the program, and does not wait for it either.
+        int x = 0, y = 0;
+        const bool mouse = event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease;
+        if (!mouse || clientPoint(static_cast<QMouseEvent*>(event), x, y)) backend_.input(this, event);
         return true;
     }
     return QWidget::event(event);
@@ -81,26 +85,29 @@ void ClientWidget::post(QEvent* event) {
     }
 }
 
+bool ClientWidget::clientPoint(const QMouseEvent* event, int& x, int& y) const {
+    const QPointF p = event->position();
+    x = int(std::floor(p.x()));
+    y = int(std::floor(p.y()));
+    return x >= 0 && y >= 0 && x < width() && y < height();
+}
+
 void ClientWidget::postMouse(QEvent* event) {
     const auto* e = static_cast<QMouseEvent*>(event);
-    const QPointF p = e->position();
-    const int x = int(std::floor(p.x()));
-    const int y = int(std::floor(p.y()));
-    const bool inside = x >= 0 && y >= 0 && x < width() && y < height();
+    int x = 0, y = 0;
+    clientPoint(e, x, y);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: // the class asks for no double clicks: a second press
-        if (!inside) return;
         if (e->button() == Qt::LeftButton) core::postMouse(window_, WM_LBUTTONDOWN, x, y);
         if (e->button() == Qt::RightButton) core::postMouse(window_, WM_RBUTTONDOWN, x, y);
         return;
     case QEvent::MouseButtonRelease:
-        if (!inside) return;
         if (e->button() == Qt::LeftButton) core::postMouse(window_, WM_LBUTTONUP, x, y);
         if (e->button() == Qt::RightButton) core::postMouse(window_, WM_RBUTTONUP, x, y);
         return;
     case QEvent::MouseMove:
-        if (inside) core::postMouse(window_, WM_MOUSEMOVE, x, y);
+        core::postMouse(window_, WM_MOUSEMOVE, x, y);
         return;
     default:
         return;

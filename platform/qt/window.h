@@ -9,6 +9,7 @@
 #include "platform/qt/menus.h"
 
 class QMenuBar;
+class QMouseEvent;
 
 namespace qtbackend {
 
@@ -33,6 +34,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The event's position in client pixels (floored); false when it lies outside the client area.
+    bool clientPoint(const QMouseEvent* event, int& x, int& y) const;
     void postMouse(QEvent* event);
     void postKey(QEvent* event);
 

@@ -55,10 +55,15 @@ TEST_F(Mouse, reachesTheWindowInClientPixels) {
 }
 
 TEST_F(Mouse, dragOutsideTheClientAreaIsNotCaptured) {
+    // Each event is handled before the next comes, as a user's hand is slower than the program.
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+    pump();
     mouse(QEvent::MouseMove, Qt::NoButton, {100, 50}, Qt::LeftButton);
+    pump();
     mouse(QEvent::MouseMove, Qt::NoButton, {100, -20}, Qt::LeftButton);
+    pump();
     mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {100, -20});
+    pump();
     mouse(QEvent::MouseMove, Qt::NoButton, {100, 60});
     pump();
     const std::vector<Message> got = takeInput();
@@ -208,6 +213,24 @@ TEST_F(WaitingInput, arrivesInOrderAfterTheProgramsWork) {
     const UINT expected[] = {WM_COMMAND, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_LBUTTONUP};
     ASSERT_EQ(got.size(), std::size(expected));
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].message, expected[i]) << i;
+}
+
+TEST_F(WaitingInput, movesBehindEachOtherKeepTheLatestPosition) {
+    PostMessage(window, WM_COMMAND, 999, 0);
+    mouse(QEvent::MouseMove, Qt::NoButton, {10, 10});
+    mouse(QEvent::MouseMove, Qt::NoButton, {20, 20});
+    mouse(QEvent::MouseMove, Qt::NoButton, {30, 30});
+    mouse(QEvent::MouseMove, Qt::NoButton, {500, 30}); // outside: it does not replace the one at 30
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, {30, 30});
+    mouse(QEvent::MouseMove, Qt::NoButton, {40, 40}, Qt::LeftButton);
+    pump();
+    const std::vector<Message> got = takeInput();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(got[1].x(), 30);
+    EXPECT_EQ(got[2].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(got[3].message, WM_MOUSEMOVE);
+    EXPECT_EQ(got[3].y(), 40);
 }
 
 TEST_F(WaitingInput, keysTypedAheadGoToTheMenuThatOpens) {

@@ -124,6 +124,12 @@ TEST_F(Window, focusFollowsTheActiveWindow) {
     QCoreApplication::processEvents();
     if (!main->isActiveWindow()) GTEST_SKIP() << "this platform does not activate windows";
     EXPECT_EQ(GetFocus(), window);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(other.isActiveWindow());
+    EXPECT_EQ(GetFocus(), nullptr) << "another window has the keyboard";
 }
 
 TEST_F(Window, closingGoesThroughTheProgram) {
