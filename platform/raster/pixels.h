@@ -57,11 +57,6 @@ inline void fillSpan(Surface& s, const Area& a, int64_t y, int64_t x0, int64_t x
     fillPixels(rowOf(s, int(y)) + x0, x1 - x0, color);
 }
 
-inline void plot(Surface& s, const Area& a, int64_t x, int64_t y, uint32_t color) {
-    if (x < a.left || x >= a.right || y < a.top || y >= a.bottom) return;
-    rowOf(s, int(y))[x] = color;
-}
-
 // Fills x left..right-1 by y top..bottom-1, the part of it inside the area.
 void fillBox(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color);
 

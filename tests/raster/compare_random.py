@@ -3,6 +3,7 @@
 which needs Wine) and with our rasterizer (the raster-script helper), and reports every case
 whose pixels differ. Not run by CI; run it by hand after changing the rasterizer:
 
+    cmake --build BUILD --target raster-script
     tests/raster/compare_random.py --tool BUILD/bin/raster-script [--seed N] [--count N] [--kind K]
 
 Failing cases are kept in the work folder (printed at the end) with both images."""
