@@ -1,7 +1,7 @@
 // iconexport.cpp: a build tool that writes the program's icon as the PNG files of the hicolor
 // icon theme (DIR/hicolor/NxN/apps/brenvale.png) for the install rule. Each theme size is made
-// from the icon resource's image of that size, else from the nearest larger (or the largest)
-// one scaled by nearest neighbour, as the icon is pixel art.
+// from the icon resource's image of that size, else from the nearest larger one scaled down
+// smoothly (or the largest scaled up by nearest neighbour, keeping the pixels crisp).
 #include <cstdio>
 #include <cstring>
 
@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "iconexport: the %dx%d image is not a PNG\n", source->size, source->size);
             return 1;
         }
-        if (image.width() != size || image.height() != size)
-            image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (image.width() != size || image.height() != size) {
+            const bool down = image.width() > size;
+            image = image.scaled(size, size, Qt::IgnoreAspectRatio,
+                                 down ? Qt::SmoothTransformation : Qt::FastTransformation);
+        }
         const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(root).arg(size);
         if (!QDir().mkpath(dir) || !image.save(dir + QStringLiteral("/brenvale.png"), "PNG")) {
             std::fprintf(stderr, "iconexport: cannot write %s\n", qPrintable(dir));
