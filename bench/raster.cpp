@@ -52,6 +52,18 @@ void rectangle10x9(benchmark::State& state) {
 }
 BENCHMARK(rectangle10x9);
 
+// A window that lies wholly outside the client area: rejected before any pixel work.
+void rectangleOutside(benchmark::State& state) {
+    Client c;
+    int x = 0;
+    for (auto _ : state) {
+        raster::rectangle(c.s, c.clip, x, 240, x + 10, 249, blackPen, grayBrush);
+        x = (x + 7) % 450;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(rectangleOutside);
+
 // The heavy paint's share: 270,000 windows of 10 x 9 over the client area, a few partly
 // clipped at its right and bottom edges.
 void rectangles270k(benchmark::State& state) {
