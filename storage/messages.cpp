@@ -17,7 +17,9 @@ void showFileBox(char* text, const char* path, const char* rest) {
     const int fixed = int(sizeof before - 1 + sizeof after - 1 + std::strlen(rest));
     int room = int(sizeof scene.textBuffer) - 1 - fixed;
     if (room < 0) room = 0;
-    std::snprintf(text, sizeof scene.textBuffer, "%s%.*s%s%s", before, room, path, after, rest);
+    // The path is cut to fit, so the text is never truncated.
+    if (std::snprintf(text, sizeof scene.textBuffer, "%s%.*s%s%s", before, room, path, after, rest) < 0)
+        text[0] = '\0';
     MessageBox(GetFocus(), text, "file error", MB_OK);
 }
 
