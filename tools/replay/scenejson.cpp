@@ -153,7 +153,9 @@ bool parseFieldPath(std::string_view text, FieldPath& path, std::string& error) 
                 return false;
             }
             at = &at->items[std::size_t(step.index)];
-            shown += "[" + std::string(digits) + "]";
+            shown += '[';
+            shown += digits;
+            shown += ']';
             pos = close + 1;
         } else {
             if (!path.empty()) {
