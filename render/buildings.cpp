@@ -6,6 +6,8 @@
 #include "scene/numbers.h"
 #include "scene/scene.h"
 
+#include <vector>
+
 namespace {
 
 // Positions within a set index the three-entry tables sideFloors, buildingWidths and
@@ -121,13 +123,22 @@ void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y
     const bool selected = setIndex == scene.selectedSet;
     HGDIOBJ previousBrush = nullptr;
     if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    // Every column has the same row edges, so they are worked out once per grid. A cell's bottom
+    // is truncated from r * rowHeight + rowHeight, not taken from the next row's top: the two
+    // can differ by a pixel, and the cell keeps its own.
+    static std::vector<int16_t> rowTops, rowBottoms; // reused: a paint draws thousands of grids
+    const int rowCount = rows > 0 ? rows : 0;
+    rowTops.resize(std::size_t(rowCount));
+    rowBottoms.resize(std::size_t(rowCount));
+    for (int16_t r = 0; r < rows; ++r) {
+        rowTops[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight));
+        rowBottoms[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight + rowHeight));
+    }
     for (int16_t i = 0; i < scene.windowColumns; ++i) {
         const int16_t left = wrap16(x + truncTo16(i * colWidth));
         const int16_t right = wrap16(x + truncTo16(i * colWidth + colWidth));
-        for (int16_t r = 0; r < rows; ++r) {
-            Rectangle(dc, left, wrap16(y + truncTo16(r * rowHeight)), right,
-                      wrap16(y + truncTo16(r * rowHeight + rowHeight)));
-        }
+        for (int r = 0; r < rowCount; ++r)
+            Rectangle(dc, left, rowTops[std::size_t(r)], right, rowBottoms[std::size_t(r)]);
     }
     if (selected) SelectObject(dc, previousBrush);
 }
