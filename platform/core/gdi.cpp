@@ -40,15 +40,15 @@ bool isStock(const Win16GdiObject* o) {
 
 bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || state().objects.count(o) != 0); }
 
-// The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once.
+// The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once;
+// the test for it is inline, the table lookup is not.
 Win16Dc* lastValidDc = nullptr;
-bool validDc(HDC dc) {
-    if (dc == nullptr) return false;
-    if (dc == lastValidDc) return true;
+bool lookUpDc(HDC dc) {
     if (state().dcs.count(dc) == 0) return false;
     lastValidDc = dc;
     return true;
 }
+inline bool validDc(HDC dc) { return dc != nullptr && (dc == lastValidDc || lookUpDc(dc)); }
 
 // Mirrors whether a tracer is installed, so drawing calls test one flag.
 bool tracerInstalled = false;
@@ -220,8 +220,15 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
-    if (raster::Surface* s = surfaceOf(dc))
-        raster::rectangle(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    raster::Surface* s = surfaceOf(dc);
+    if (s == nullptr) return TRUE;
+    // A paint hands most of its window cells to here outside the clip: they are dropped before
+    // the pen and brush are resolved. Everything Rectangle draws lies in its normalised box.
+    const raster::Clip clip = clipOf(dc, *s);
+    if (std::max(left, right) <= clip.left || std::min(left, right) >= clip.right ||
+        std::max(top, bottom) <= clip.top || std::min(top, bottom) >= clip.bottom)
+        return TRUE;
+    raster::rectangle(*s, clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
