@@ -11,27 +11,67 @@ namespace detail {
 
 namespace {
 
-// Walks the steps of a line along its longer axis ("major"), from step first to step last-1.
-// The other coordinate at step i is minor0 + round(delta * i / steps), exact halves rounded
-// down, which is ceil((2 * delta * i - steps) / (2 * steps)).
-template <class Plot>
-void walk(int64_t major0, int majorDir, int64_t minor0, int64_t delta, int64_t steps, int64_t first, int64_t last,
-          int64_t minorLow, int64_t minorHigh, Plot plotAt) {
-    const int64_t den = 2 * steps;
-    const __int128 num = __int128(2) * delta * first - steps;
-    int64_t minor = minor0 + ceilDiv(num, den);
-    int64_t rem = int64_t(num - __int128(minor - minor0) * den);   // in (-den, 0]
-    const int64_t step = 2 * delta;                                  // |step| <= den
-    for (int64_t i = first; i < last; ++i) {
-        if (minor >= minorLow && minor < minorHigh) plotAt(major0 + majorDir * i, minor);
-        else if ((delta > 0 && minor >= minorHigh) || (delta < 0 && minor < minorLow)) return;
+// The minor offset at step first, round(delta * first / steps) with exact halves rounded down,
+// which is ceil(num / den) for num = 2 * delta * first - steps and den = 2 * steps; rem is what
+// is left, num - offset * den, in (-den, 0]. Wide holds num: 64 bits when the values are small
+// (they always are from 16-bit input), 128 bits for the rest of the int range.
+template <class Wide>
+void startAt(int64_t delta, int64_t steps, int64_t first, int64_t& offset, int64_t& rem) {
+    const Wide den = Wide(2) * steps;
+    const Wide num = Wide(2) * delta * first - steps;
+    Wide q = num / den;
+    if (num % den != 0 && num > 0) ++q;
+    offset = int64_t(q);
+    rem = int64_t(num - q * den);
+}
+
+// Walks the steps of a line along its longer axis ("major"), from step first to step last-1,
+// all of them inside the area on the major axis. The other coordinate ("minor") at step i is
+// minor0 + round(delta * i / steps); a pixel is stored where it lies in [minorLow, minorHigh).
+// Pixels are addressed by index: x + y * width is majorStride * major + minorStride * minor.
+void walk(uint32_t* pixels, int64_t majorStride, int64_t minorStride, int64_t major0, int majorDir,
+          int64_t minor0, int64_t delta, int64_t steps, int64_t first, int64_t last, int64_t minorLow,
+          int64_t minorHigh, uint32_t color) {
+    constexpr int64_t small = int64_t(1) << 30;
+    int64_t offset = 0, rem = 0;
+    if (steps < small && delta < small && delta > -small)
+        startAt<int64_t>(delta, steps, first, offset, rem);
+    else
+        startAt<__int128>(delta, steps, first, offset, rem);
+    const int64_t den = 2 * steps, step = 2 * delta; // |step| <= den: the minor moves by 1 at most
+    int64_t minor = minor0 + offset;
+    // One step on: the minor coordinate's move, -1, 0 or 1.
+    auto advance = [&]() -> int {
         rem += step;
         if (rem > 0) {
             rem -= den;
             ++minor;
-        } else if (rem <= -den) {
+            return 1;
+        }
+        if (rem <= -den) {
             rem += den;
             --minor;
+            return -1;
+        }
+        return 0;
+    };
+    auto outside = [&]() { return minor < minorLow || minor >= minorHigh; };
+    // The minor coordinate moves one way only: steps before it enters the range draw nothing,
+    // and once it is past the range nothing more is drawn.
+    int64_t i = first;
+    for (; i < last && outside(); ++i) {
+        if (delta == 0 || (delta > 0 && minor >= minorHigh) || (delta < 0 && minor < minorLow)) return;
+        advance();
+    }
+    if (i >= last) return;
+    int64_t at = (major0 + majorDir * i) * majorStride + minor * minorStride;
+    const int64_t majorStep = majorDir * majorStride;
+    for (; i < last; ++i) {
+        pixels[at] = color;
+        at += majorStep;
+        if (const int moved = advance()) {
+            if (outside()) return;
+            at += moved * minorStride;
         }
     }
 }
@@ -59,18 +99,18 @@ void drawLine(Surface& s, const Area& a, int64_t x0, int64_t y0, int64_t x1, int
         std::min(y0, y1) >= a.bottom)
         return;
     int64_t first = 0, last = 0;
+    uint32_t* const pixels = s.pixels.data();
+    const int64_t width = s.width;
     if (adx >= ady) {
         const int dir = dx > 0 ? 1 : -1;
         stepRange(x0, dir, adx, a.left, a.right, first, last);
         if (first >= last) return;
-        walk(x0, dir, y0, dy, adx, first, last, a.top, a.bottom,
-             [&](int64_t x, int64_t y) { rowOf(s, int(y))[x] = color; });
+        walk(pixels, 1, width, x0, dir, y0, dy, adx, first, last, a.top, a.bottom, color);
     } else {
         const int dir = dy > 0 ? 1 : -1;
         stepRange(y0, dir, ady, a.top, a.bottom, first, last);
         if (first >= last) return;
-        walk(y0, dir, x0, dx, ady, first, last, a.left, a.right,
-             [&](int64_t y, int64_t x) { rowOf(s, int(y))[x] = color; });
+        walk(pixels, width, 1, y0, dir, x0, dx, ady, first, last, a.left, a.right, color);
     }
 }
 
