@@ -4,6 +4,7 @@
 
 #include "platform/raster/pixels.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace raster {
@@ -73,11 +74,26 @@ void rectangle(Surface& s, const Clip& clip, int left, int top, int right, int b
     const Quad head = {leftEdge ? penColor : brushColor, brushColor, brushColor, brushColor};
     const Quad body = {brushColor, brushColor, brushColor, brushColor};
     const Quad tail = {brushColor, brushColor, brushColor, rightEdge ? penColor : brushColor};
-    for (int64_t y = firstInner; y < lastInner; ++y) {
-        uint32_t* row = rowAt(y);
-        detail::storeQuad(row, head);
-        for (int i = 4; i < width - 4; i += 4) detail::storeQuad(row + i, body);
-        detail::storeQuad(row + width - 4, tail);
+    // The usual windows are narrow: their rows are stored with a fixed number of quads, so the
+    // row loop has no inner loop whose exit the processor would mispredict on every box.
+    auto rows = [&](auto bodyQuads) {
+        for (int64_t y = firstInner; y < lastInner; ++y) {
+            uint32_t* row = rowAt(y);
+            detail::storeQuad(row, head);
+            if constexpr (bodyQuads < 0) {
+                for (int i = 4; i < width - 4; i += 4) detail::storeQuad(row + i, body);
+            } else {
+                for (int i = 0; i < bodyQuads; ++i) detail::storeQuad(row + 4 + 4 * i, body);
+            }
+            detail::storeQuad(row + width - 4, tail);
+        }
+    };
+    switch ((width - 5) / 4) { // the whole quads of brush between head and tail
+    case 0: rows(std::integral_constant<int, 0>{}); break;
+    case 1: rows(std::integral_constant<int, 1>{}); break;
+    case 2: rows(std::integral_constant<int, 2>{}); break;
+    case 3: rows(std::integral_constant<int, 3>{}); break;
+    default: rows(std::integral_constant<int, -1>{}); break;
     }
 }
 
