@@ -21,7 +21,7 @@ namespace {
 // Answers every message box at once and counts them.
 struct CountingBackend : platform::Backend {
     int boxes = 0;
-    void openWindow(HWND, const platform::WindowSpec&, int&, int&) override {}
+    void openWindow(HWND, const platform::WindowRequest&, int&, int&) override {}
     void closeWindow(HWND) override {}
     bool waitForInput() override { return false; }
     void present(HWND, const RECT&) override {}

@@ -14,7 +14,7 @@ struct MenuNode;
 
 namespace platform {
 
-struct WindowSpec {
+struct WindowRequest {
     std::string title;        // Windows ANSI
     HICON icon = nullptr;     // may be null
     const core::MenuNode* menu = nullptr; // the window's menu bar, may be null
@@ -30,7 +30,7 @@ public:
 
     // Opens the main window. Returns the client size actually given in width and height
     // (a window manager, or the replay script's `client` line, may differ from the request).
-    virtual void openWindow(HWND window, const WindowSpec& spec, int& width, int& height) = 0;
+    virtual void openWindow(HWND window, const WindowRequest& request, int& width, int& height) = 0;
     virtual void closeWindow(HWND window) = 0;
 
     // Blocks until input arrives and posts it to the core (core::postMouse, core::postKey,

@@ -97,13 +97,13 @@ BOOL ShowWindow(HWND window, int16_t) {
     int width = w->clientWidth;
     int height = w->clientHeight;
     if (platform::Backend* b = platform::backend()) {
-        platform::WindowSpec spec;
-        spec.title = w->title;
-        spec.icon = w->cls->wc.hIcon;
-        spec.menu = w->menu ? &w->menu->bar : nullptr;
-        spec.clientWidth = width;
-        spec.clientHeight = height;
-        b->openWindow(window, spec, width, height);
+        platform::WindowRequest request;
+        request.title = w->title;
+        request.icon = w->cls->wc.hIcon;
+        request.menu = w->menu ? &w->menu->bar : nullptr;
+        request.clientWidth = width;
+        request.clientHeight = height;
+        b->openWindow(window, request, width, height);
     }
     w->clientWidth = std::max(0, std::min(width, 32767));
     w->clientHeight = std::max(0, std::min(height, 32767));

@@ -19,14 +19,14 @@ core::MenuNode* findItem(core::MenuNode& node, UINT id) {
     return nullptr;
 }
 
-void HeadlessBackend::openWindow(HWND window, const platform::WindowSpec& spec, int& width, int& height) {
+void HeadlessBackend::openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) {
     openedWindow = window;
     if (clientOverride) {
         width = clientOverride->first;
         height = clientOverride->second;
     }
-    hasMenu = spec.menu != nullptr;
-    if (hasMenu) menuCopy = *spec.menu;
+    hasMenu = request.menu != nullptr;
+    if (hasMenu) menuCopy = *request.menu;
     shown.resize(0, 0);
 }
 

@@ -42,7 +42,7 @@ public:
     platform::CursorShape cursor() const { return cursorShown; }
     bool cursorHidden() const { return cursorNone; }
 
-    void openWindow(HWND window, const platform::WindowSpec& spec, int& width, int& height) override;
+    void openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) override;
     void closeWindow(HWND window) override;
     bool waitForInput() override;
     void present(HWND window, const RECT& rect) override;

@@ -51,8 +51,8 @@ MainWindow* QtBackend::windowOf(HWND window) const {
     return nullptr;
 }
 
-void QtBackend::openWindow(HWND window, const platform::WindowSpec& spec, int& width, int& height) {
-    auto w = std::make_unique<MainWindow>(*this, window, spec);
+void QtBackend::openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) {
+    auto w = std::make_unique<MainWindow>(*this, window, request);
     ClientWidget* client = w->client();
     client->setOpening(true);
     // The size asked for, even where the toolkit would keep a new window within two thirds of

@@ -27,7 +27,7 @@ public:
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
 
-    void openWindow(HWND window, const platform::WindowSpec& spec, int& width, int& height) override;
+    void openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) override;
     void closeWindow(HWND window) override;
     bool waitForInput() override;
     void present(HWND window, const RECT& rect) override;

@@ -163,19 +163,19 @@ void ClientWidget::resizeEvent(QResizeEvent* event) {
     if (!opening_) core::resizeClient(window_, width(), height());
 }
 
-MainWindow::MainWindow(QtBackend& backend, HWND window, const platform::WindowSpec& spec)
-    : window_(window), icon_(spec.icon) {
-    setWindowTitle(fromAnsi(spec.title));
+MainWindow::MainWindow(QtBackend& backend, HWND window, const platform::WindowRequest& request)
+    : window_(window), icon_(request.icon) {
+    setWindowTitle(fromAnsi(request.title));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (spec.menu != nullptr) {
+    if (request.menu != nullptr) {
         bar_ = new QMenuBar(this);
-        menus_.build(bar_, window, *spec.menu);
+        menus_.build(bar_, window, *request.menu);
         layout->setMenuBar(bar_);
     }
-    client_ = new ClientWidget(backend, window, QSize(spec.clientWidth, spec.clientHeight), this);
+    client_ = new ClientWidget(backend, window, QSize(request.clientWidth, request.clientHeight), this);
     layout->addWidget(client_);
     setFocusProxy(client_);
 }

@@ -49,7 +49,7 @@ private:
 
 class MainWindow final : public QWidget {
 public:
-    MainWindow(QtBackend& backend, HWND window, const platform::WindowSpec& spec);
+    MainWindow(QtBackend& backend, HWND window, const platform::WindowRequest& request);
 
     ClientWidget* client() const { return client_; }
     QMenuBar* menuBar() const { return bar_; }

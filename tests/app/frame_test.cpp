@@ -19,7 +19,7 @@ struct StepBackend : platform::Backend {
     std::deque<std::function<void(HWND)>> steps;
     std::vector<char> menuActivations;
     HWND window = nullptr;
-    void openWindow(HWND w, const platform::WindowSpec&, int&, int&) override { window = w; }
+    void openWindow(HWND w, const platform::WindowRequest&, int&, int&) override { window = w; }
     void closeWindow(HWND) override {}
     bool waitForInput() override {
         if (steps.empty()) {

@@ -16,7 +16,7 @@ namespace {
 // A backend that records what it is asked and never waits.
 struct RecordingBackend : platform::Backend {
     std::vector<std::string> boxes;
-    void openWindow(HWND, const platform::WindowSpec&, int&, int&) override {}
+    void openWindow(HWND, const platform::WindowRequest&, int&, int&) override {}
     void closeWindow(HWND) override {}
     bool waitForInput() override { return false; }
     void present(HWND, const RECT&) override {}

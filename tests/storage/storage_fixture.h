@@ -25,7 +25,7 @@ struct RecordedBox {
 // Answers every box at once and keeps it; the window has the focus while it exists.
 struct BoxRecorder : platform::Backend {
     std::vector<RecordedBox> boxes;
-    void openWindow(HWND, const platform::WindowSpec&, int&, int&) override {}
+    void openWindow(HWND, const platform::WindowRequest&, int&, int&) override {}
     void closeWindow(HWND) override {}
     bool waitForInput() override { return false; }
     void present(HWND, const RECT&) override {}
