@@ -32,6 +32,14 @@ LPARAM keyParam(uint8_t character, bool system, bool up) {
     return LPARAM(v);
 }
 
+// Follows whether Alt is down with no other key since, as keys are taken from the queue.
+void noteKeyboard(const MSG& m) {
+    const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    const bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+    if (down) state().altAlone = m.wParam == VK_MENU;
+    if (up && m.wParam != VK_MENU) state().altAlone = false;
+}
+
 } // namespace
 
 namespace core::detail {
@@ -72,6 +80,7 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
         if (!s.input.empty()) {
             *msg = s.input.front();
             s.input.pop_front();
+            noteKeyboard(*msg);
             return TRUE;
         }
         if (s.quitPosted) {
@@ -133,8 +142,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F10) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSKEYUP:
-        // Alt pressed and released alone hands the keyboard to the menu bar.
-        if (wParam == VK_MENU) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        // Alt pressed and released alone hands the keyboard to the menu bar; after another key
+        // it was only a modifier.
+        if (wParam == VK_MENU && state().altAlone) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
         if (lParam & KF_ALTDOWN) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xff));

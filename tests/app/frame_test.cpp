@@ -109,8 +109,19 @@ TEST_F(FrameTest, WndprocReturnsZeroForItsMessagesAndDefWindowProcsResultForOthe
 TEST_F(FrameTest, SystemKeysReachTheMenuBar) {
     backend.steps.push_back([](HWND w) { core::postKey(w, VK_F10, 0, true); });
     backend.steps.push_back([](HWND w) { core::postKey(w, 0x46, 'f', true); });
+    // Alt alone opens the bar; Alt released after another key was only a modifier.
+    backend.steps.push_back([](HWND w) {
+        core::postKey(w, VK_MENU, 0, true);
+        core::postKeyUp(w, VK_MENU, 0, true);
+    });
+    backend.steps.push_back([](HWND w) {
+        core::postKey(w, VK_MENU, 0, true);
+        core::postKey(w, 0x58, 'x', true);
+        core::postKeyUp(w, 0x58, 'x', true);
+        core::postKeyUp(w, VK_MENU, 0, true);
+    });
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(backend.menuActivations, (std::vector<char>{0, 'f'}));
+    EXPECT_EQ(backend.menuActivations, (std::vector<char>{0, 'f', 0, 'x'}));
 }
 
 TEST_F(FrameTest, SetTableOperationsMoveTheSelectionAndRepaintAsTheyShould) {
