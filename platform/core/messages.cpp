@@ -188,10 +188,13 @@ void postChar(HWND window, uint8_t character) {
 void dispatchPendingPaints() {
     // Each paint validates its window, so this ends; a paint handler that never validates is
     // validated by the default handling after one round.
-    for (auto& w : state().windows) {
+    // By index: a paint handler may create a window, which grows the table.
+    auto& windows = state().windows;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Win16Window* w = windows[i].get();
         if (w->destroyed || !w->hasUpdate) continue;
-        callWindowProc(w.get(), WM_PAINT, 0, 0);
-        if (w->hasUpdate && !w->destroyed) DefWindowProc(w.get(), WM_PAINT, 0, 0);
+        callWindowProc(w, WM_PAINT, 0, 0);
+        if (w->hasUpdate && !w->destroyed) DefWindowProc(w, WM_PAINT, 0, 0);
     }
 }
 

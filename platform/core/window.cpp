@@ -1,5 +1,6 @@
 // window.cpp: window classes, the window's life (create, show, resize, expose, destroy), its
 // client rectangle and surface, and the backend the core talks to.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/state.h"
@@ -176,9 +177,11 @@ void resizeClient(HWND window, int width, int height) {
     // Keep the old pixels where they still fit; the new parts start white.
     raster::Surface grown;
     grown.resize(width, height);
-    for (int y = 0; y < std::min(height, w->surface.height); ++y)
-        for (int x = 0; x < std::min(width, w->surface.width); ++x)
-            grown.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = w->surface.at(x, y);
+    const std::size_t keep = std::size_t(std::min(width, w->surface.width));
+    for (int y = 0; y < std::min(height, w->surface.height); ++y) {
+        const auto from = w->surface.pixels.begin() + std::ptrdiff_t(y) * w->surface.width;
+        std::copy(from, from + std::ptrdiff_t(keep), grown.pixels.begin() + std::ptrdiff_t(y) * width);
+    }
     w->surface = std::move(grown);
     const int oldWidth = w->clientWidth;
     const int oldHeight = w->clientHeight;

@@ -142,6 +142,25 @@ TEST_F(CoreTest, EraseCoversOnlyTheUpdateRegion) {
     EXPECT_EQ(pixel(25, 15), 0xff000000u);
 }
 
+TEST_F(CoreTest, ResizeKeepsThePixelsThatStillFitAndInvalidatesWithErase) {
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    RECT r{0, 0, 460, 230};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    std::vector<WPARAM> sizes;
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SIZE) sizes.push_back(WPARAM(LOWORD(lp)));
+        return DefWindowProc(w, m, wp, lp);
+    };
+    core::resizeClient(window, 500, 300);
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{500}));
+    EXPECT_EQ(pixel(459, 229), 0xff000000u) << "old pixels kept until the paint";
+    EXPECT_EQ(pixel(499, 299), 0xffffffffu) << "the new part starts white";
+    UpdateWindow(window);
+    EXPECT_EQ(pixel(10, 10), 0xffffffffu) << "the class styles erase the whole client area";
+}
+
 TEST_F(CoreTest, InputThenPaint) {
     std::vector<UINT> order;
     handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
