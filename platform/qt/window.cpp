@@ -119,18 +119,14 @@ void ClientWidget::postKey(QEvent* event) {
     KeyCode code;
     if (!translateKey(e->key(), e->modifiers(), e->text(), code)) return;
     if (event->type() == QEvent::KeyPress) {
-        altAlone_ = e->key() == Qt::Key_Alt;
         core::postKey(window_, code.virtualKey, code.character, isSystemKey(e->key(), e->modifiers()));
         return;
     }
     // A held key repeats its press only, as on the original desktop.
     if (e->isAutoRepeat()) return;
-    bool system = isSystemKey(e->key(), e->modifiers());
-    if (e->key() == Qt::Key_Alt) {
-        // Alt released after another key was a modifier, not a request for the menu bar.
-        system = altAlone_;
-        altAlone_ = false;
-    }
+    // Alt's release is a system key whatever the modifiers say by then; the core opens the menu
+    // bar only when no other key came between its press and its release.
+    const bool system = isSystemKey(e->key(), e->modifiers()) || e->key() == Qt::Key_Alt;
     core::postKeyUp(window_, code.virtualKey, code.character, system);
 }
 

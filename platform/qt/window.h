@@ -43,7 +43,6 @@ private:
     HWND window_;
     QSize size_;
     bool opening_ = false;
-    bool altAlone_ = false; // Alt is down and no other key was pressed since
     bool painted_ = false;
 };
 

@@ -185,7 +185,7 @@ TEST_F(Keys, altAndALetterOpensThatPopup) {
     const std::vector<Message> sysChar = recorder().of(WM_SYSCHAR);
     ASSERT_EQ(sysChar.size(), 1u);
     EXPECT_EQ(sysChar[0].wParam, 'o');
-    // Alt released after a letter is a plain key-up, which leaves the popup alone.
+    // Alt released after a letter was only a modifier: the popup stays as the letter opened it.
     EXPECT_TRUE(recorder().of(WM_CHAR).empty());
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
