@@ -73,6 +73,9 @@ struct MenuNode {
 const MenuNode* menuBar(HWND window);
 // Finds an item by command identifier anywhere in the bar, or null.
 const MenuNode* findMenuItem(HWND window, UINT id);
+// The same search in any menu tree (a backend's copy of the bar, say); separators and popups
+// are not items.
+MenuNode* findMenuNode(MenuNode& node, UINT id);
 // The user chose item id: posts WM_COMMAND(id) and returns true, or returns false when the
 // item is absent, grayed, a separator or a popup.
 bool chooseMenuItem(HWND window, UINT id);

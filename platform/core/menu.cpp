@@ -25,15 +25,6 @@ void parseLevel(const MenuTemplateItem* items, int count, int& pos, core::MenuNo
     }
 }
 
-core::MenuNode* findItem(core::MenuNode& node, UINT id) {
-    for (auto& child : node.children) {
-        if (!child.popup && !child.separator && child.id == id) return &child;
-        if (child.popup)
-            if (core::MenuNode* found = findItem(child, id)) return found;
-    }
-    return nullptr;
-}
-
 Win16Window* windowOfMenu(HMENU menu) {
     for (auto& w : state().windows)
         if (!w->destroyed && w->menu.get() == menu) return w.get();
@@ -67,7 +58,7 @@ HMENU GetMenu(HWND window) {
 int16_t CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     Win16Window* w = windowOfMenu(menu);
     if (w == nullptr) return -1;
-    core::MenuNode* item = findItem(menu->bar, id);
+    core::MenuNode* item = core::findMenuNode(menu->bar, id);
     if (item == nullptr) return -1;
     const int16_t previous = item->checked ? int16_t(MF_CHECKED) : int16_t(MF_UNCHECKED);
     const bool checked = (flags & MF_CHECKED) != 0;
@@ -80,6 +71,15 @@ int16_t CheckMenuItem(HMENU menu, UINT id, UINT flags) {
 
 namespace core {
 
+MenuNode* findMenuNode(MenuNode& node, UINT id) {
+    for (auto& child : node.children) {
+        if (!child.popup && !child.separator && child.id == id) return &child;
+        if (child.popup)
+            if (MenuNode* found = findMenuNode(child, id)) return found;
+    }
+    return nullptr;
+}
+
 const MenuNode* menuBar(HWND window) {
     Win16Window* w = liveWindow(window);
     return (w != nullptr && w->menu) ? &w->menu->bar : nullptr;
@@ -87,7 +87,7 @@ const MenuNode* menuBar(HWND window) {
 
 const MenuNode* findMenuItem(HWND window, UINT id) {
     Win16Window* w = liveWindow(window);
-    return (w != nullptr && w->menu) ? findItem(w->menu->bar, id) : nullptr;
+    return (w != nullptr && w->menu) ? findMenuNode(w->menu->bar, id) : nullptr;
 }
 
 bool chooseMenuItem(HWND window, UINT id) {

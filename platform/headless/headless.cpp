@@ -8,17 +8,6 @@
 
 namespace headless {
 
-core::MenuNode* findItem(core::MenuNode& node, UINT id) {
-    for (core::MenuNode& child : node.children) {
-        if (child.popup) {
-            if (core::MenuNode* found = findItem(child, id)) return found;
-        } else if (!child.separator && child.id == id) {
-            return &child;
-        }
-    }
-    return nullptr;
-}
-
 void HeadlessBackend::openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) {
     openedWindow = window;
     if (clientOverride) {
@@ -68,7 +57,7 @@ void HeadlessBackend::setCursor(HWND, platform::CursorShape shape, bool none) {
 
 void HeadlessBackend::menuChanged(HWND window, UINT id) {
     const core::MenuNode* item = core::findMenuItem(window, id);
-    core::MenuNode* copy = hasMenu ? findItem(menuCopy, id) : nullptr;
+    core::MenuNode* copy = hasMenu ? core::findMenuNode(menuCopy, id) : nullptr;
     if (item == nullptr || copy == nullptr) return;
     copy->checked = item->checked;
     copy->grayed = item->grayed;

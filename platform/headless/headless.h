@@ -69,7 +69,4 @@ private:
     bool cursorNone = true;
 };
 
-// The item with command identifier id in a menu tree, or null (popups and separators excluded).
-core::MenuNode* findItem(core::MenuNode& node, UINT id);
-
 } // namespace headless

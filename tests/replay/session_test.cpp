@@ -430,10 +430,10 @@ TEST_F(BackendTest, KeepsThePresentedPictureMenuAndCursorAfterClose) {
     EXPECT_EQ(shown.at(0, 0), 0xff000000u);
     EXPECT_EQ(shown.at(459, 229), 0xff000000u);
     core::MenuNode menu = *backend.shownMenu();
-    EXPECT_FALSE(headless::findItem(menu, 303)->checked);
-    EXPECT_TRUE(headless::findItem(menu, 300)->checked);
-    EXPECT_TRUE(headless::findItem(menu, 103)->grayed);
-    EXPECT_EQ(headless::findItem(menu, 0), nullptr) << "separators are no items";
+    EXPECT_FALSE(core::findMenuNode(menu, 303)->checked);
+    EXPECT_TRUE(core::findMenuNode(menu, 300)->checked);
+    EXPECT_TRUE(core::findMenuNode(menu, 103)->grayed);
+    EXPECT_EQ(core::findMenuNode(menu, 0), nullptr) << "separators are no items";
     EXPECT_EQ(backend.cursor(), platform::CursorShape::SizeNS);
     EXPECT_FALSE(backend.cursorHidden());
     EXPECT_EQ(backend.menuBarActivations(), 1);
