@@ -1,31 +1,13 @@
 // text.cpp: code page 1252 conversions and the escaping of JSON strings and error messages.
-// Bytes 0x00-0x7F and 0xA0-0xFF are the Latin-1 code points; 0x80-0x9F use the table below.
 #include "tools/replay/text.h"
+
+#include "platform/core/ansi.h"
 
 #include <cstdint>
 #include <cstdio>
 
 namespace replay {
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the unassigned bytes keep their own.
-constexpr char32_t highBytes[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t codePoint(uint8_t byte) {
-    return (byte >= 0x80 && byte < 0xA0) ? highBytes[byte - 0x80] : char32_t(byte);
-}
-
-// The byte for a code point, or -1 when code page 1252 has none.
-int ansiByte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-    for (int i = 0; i < 32; ++i)
-        if (highBytes[i] == c) return 0x80 + i;
-    return -1;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -81,7 +63,7 @@ bool decodeUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
 std::string ansiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (char b : ansi) appendUtf8(out, codePoint(uint8_t(b)));
+    for (char b : ansi) appendUtf8(out, core::ansiToCodePoint(uint8_t(b)));
     return out;
 }
 
@@ -96,7 +78,7 @@ bool utf8ToAnsi(std::string_view utf8, std::string& ansi, std::string& error) {
                     " (write other bytes as \\xHH)";
             return false;
         }
-        const int b = ansiByte(c);
+        const int b = core::codePointToAnsi(c);
         if (b < 0) {
             error = "the character " + hexByte("U+%04X", unsigned(c)) + " has no Windows-1252 code";
             return false;
@@ -109,7 +91,7 @@ bool utf8ToAnsi(std::string_view utf8, std::string& ansi, std::string& error) {
 std::string jsonString(std::string_view ansi) {
     std::string out = "\"";
     for (char b : ansi) {
-        const char32_t c = codePoint(uint8_t(b));
+        const char32_t c = core::ansiToCodePoint(uint8_t(b));
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
