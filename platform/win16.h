@@ -370,14 +370,14 @@ struct IconResource {
     int count;
 };
 
-// The program's resources, defined in resources/; the core finds them by name.
+// A program's resources: the table its resources/ folder defines and its backend's main() hands
+// to the core (core::setProgramResources), which finds menus and icons in it by name.
 struct ProgramResources {
     const MenuResource* menus;
     int menuCount;
     const IconResource* icons;
     int iconCount;
 };
-extern const ProgramResources programResources;
 
 // The program's entry point, called once by the backend's main().
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,

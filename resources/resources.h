@@ -1,9 +1,11 @@
-// resources.h: the program's resources as the core finds them through programResources: the
-// menu VORLIXMAIN (menu.cpp) and the PNG images of the icon IDI_VORLIX (embedded at build time
-// from resources/icons/ into a generated source file).
+// resources.h: the program's resources: programResources, the table every backend's main() hands
+// to the core, with the menu VORLIXMAIN (menu.cpp) and the PNG images of the icon IDI_VORLIX
+// (embedded at build time from resources/icons/ into a generated source file).
 #pragma once
 
 #include "platform/win16.h"
+
+extern const ProgramResources programResources;
 
 constexpr int menuResourceCount = 1;
 extern const MenuResource menuResources[menuResourceCount];

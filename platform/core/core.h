@@ -14,6 +14,13 @@
 
 namespace core {
 
+// ---- The program's resources --------------------------------------------------------------
+
+// Hands the program's resources to the core before WinMain runs: every main() does
+// core::setProgramResources(&programResources) (resources/resources.h). Menu names and LoadIcon
+// are resolved against them; null means none. The resources must outlive their use.
+void setProgramResources(const ProgramResources* resources);
+
 // ---- Input, as a backend posts it ----------------------------------------------------------
 
 HWND mainWindow(); // the first window created that still exists, or null

@@ -1,6 +1,7 @@
 // cursor.cpp: icons and cursors (the class sets none; SetCursor returns the previous one) and the
 // modal message box, run by the backend.
 #include <cstring>
+#include <map>
 
 #include "platform/core/state.h"
 
@@ -11,15 +12,15 @@ namespace {
 Win16Cursor sizeNsCursor{Win16Cursor::Kind::SystemCursor, platform::CursorShape::SizeNS, nullptr};
 Win16Cursor arrowCursor{Win16Cursor::Kind::SystemCursor, platform::CursorShape::Arrow, nullptr};
 
-// One icon object per icon resource, made on first load.
-Win16Cursor* iconObjects(int index) {
-    static std::vector<std::unique_ptr<Win16Cursor>> icons;
-    if (icons.size() < std::size_t(programResources.iconCount)) icons.resize(std::size_t(programResources.iconCount));
-    auto& slot = icons[std::size_t(index)];
+// One icon object per icon resource, made on first load and kept, so a handle stays valid
+// whatever resources are handed to the core later.
+Win16Cursor* iconObject(const IconResource* icon) {
+    static std::map<const IconResource*, std::unique_ptr<Win16Cursor>> icons;
+    auto& slot = icons[icon];
     if (!slot) {
         slot = std::make_unique<Win16Cursor>();
         slot->kind = Win16Cursor::Kind::Icon;
-        slot->icon = &programResources.icons[index];
+        slot->icon = icon;
     }
     return slot.get();
 }
@@ -28,8 +29,9 @@ Win16Cursor* iconObjects(int index) {
 
 HICON LoadIcon(HINSTANCE, const char* name) {
     if (name == nullptr || reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;
-    for (int i = 0; i < programResources.iconCount; ++i)
-        if (std::strcmp(programResources.icons[i].name, name) == 0) return iconObjects(i);
+    const ProgramResources& program = resources();
+    for (int i = 0; i < program.iconCount; ++i)
+        if (std::strcmp(program.icons[i].name, name) == 0) return iconObject(&program.icons[i]);
     return nullptr;
 }
 

@@ -36,8 +36,9 @@ Win16Window* windowOfMenu(HMENU menu) {
 namespace core::detail {
 
 std::unique_ptr<Win16Menu> loadMenuResource(const char* name) {
-    for (int i = 0; i < programResources.menuCount; ++i) {
-        const MenuResource& r = programResources.menus[i];
+    const ProgramResources& program = resources();
+    for (int i = 0; i < program.menuCount; ++i) {
+        const MenuResource& r = program.menus[i];
         if (std::strcmp(r.name, name) != 0) continue;
         auto menu = std::make_unique<Win16Menu>();
         menu->bar.popup = true;

@@ -97,6 +97,8 @@ LRESULT callWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void checkLeaks();
 // Drops a DC about to be freed from the drawing calls' lookup cache.
 void forgetDc(Win16Dc* dc);
+// The resources handed over by setProgramResources (an empty set when none were).
+const ProgramResources& resources();
 // Builds the menu model of a menu resource, or null when there is no such resource.
 std::unique_ptr<Win16Menu> loadMenuResource(const char* name);
 void resetObjects();

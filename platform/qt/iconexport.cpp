@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "platform/win16.h"
+#include "resources/resources.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/qt/firstframe.h"
 #include "platform/qt/qtbackend.h"
+#include "resources/resources.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
             core::postClose(core::mainWindow());
         });
     }
+    core::setProgramResources(&programResources);
     platform::setBackend(&backend);
     const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     platform::setBackend(nullptr);

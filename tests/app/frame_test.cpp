@@ -10,6 +10,7 @@
 #include "app/wndproc.h"
 #include "platform/core/backend.h"
 #include "platform/core/core.h"
+#include "resources/resources.h"
 #include "scene/scene.h"
 
 namespace {
@@ -47,6 +48,7 @@ protected:
     void SetUp() override {
         core::resetForTests();
         scene = Scene{};
+        core::setProgramResources(&programResources);
         platform::setBackend(&backend);
         core::setPaintObserver([this](const core::PaintRecord&) { ++paints; });
     }

@@ -1,33 +1,38 @@
 // core_test.cpp: what the program relies on from the platform core: nested paints, erasing,
-// the order of messages, key translation, the object accounting and the drive C: mapping.
+// the order of messages, key translation, the object accounting, the resources handed over and
+// the drive C: mapping. It links the core and the headless backend only, not the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/core/core.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
-// A backend that records what it is asked and never waits.
-struct RecordingBackend : platform::Backend {
-    std::vector<std::string> boxes;
-    void openWindow(HWND, const platform::WindowRequest&, int&, int&) override {}
-    void closeWindow(HWND) override {}
-    bool waitForInput() override { return false; }
-    void present(HWND, const RECT&) override {}
-    void messageBox(HWND, const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
+// Sets BRENVALE_DRIVE_C for one test and puts back what it was.
+class DriveC {
+public:
+    explicit DriveC(const std::string& dir) {
+        if (const char* old = std::getenv("BRENVALE_DRIVE_C")) previous = old;
+        setenv("BRENVALE_DRIVE_C", dir.c_str(), 1);
     }
-    void setCursor(HWND, platform::CursorShape, bool) override {}
-    void menuChanged(HWND, UINT) override {}
-    void activateMenuBar(HWND, char) override {}
-    bool hasFocus(HWND) override { return true; }
-    int64_t currentTime() override { return 1000; }
+    ~DriveC() {
+        if (previous)
+            setenv("BRENVALE_DRIVE_C", previous->c_str(), 1);
+        else
+            unsetenv("BRENVALE_DRIVE_C");
+    }
+    DriveC(const DriveC&) = delete;
+    DriveC& operator=(const DriveC&) = delete;
+
+private:
+    std::optional<std::string> previous;
 };
 
 // The test window's procedure forwards to whatever the test installs.
@@ -39,7 +44,7 @@ LRESULT testProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 class CoreTest : public ::testing::Test {
 protected:
-    RecordingBackend backend;
+    headless::HeadlessBackend backend;
     HWND window = nullptr;
 
     void SetUp() override {
@@ -60,6 +65,7 @@ protected:
     void TearDown() override {
         handler = nullptr;
         core::resetForTests();
+        core::setProgramResources(nullptr);
         platform::setBackend(nullptr);
     }
     uint32_t pixel(int x, int y) { return core::surface(window)->at(x, y); }
@@ -100,7 +106,8 @@ TEST_F(CoreTest, UpdateWindowPaintsNestedWithTheStateAtTheCall) {
     UpdateWindow(window);
     EXPECT_EQ(seenInPaint, 7); // ran before UpdateWindow returned
     value = 9;
-    EXPECT_EQ(seenInPaint, 7);
+    UpdateWindow(window);
+    EXPECT_EQ(seenInPaint, 7) << "nothing was invalid, so UpdateWindow sent no paint";
     EXPECT_FALSE(core::hasPendingWork());
 }
 
@@ -285,8 +292,38 @@ TEST_F(CoreTest, CleanDrawingLeavesNothingLive) {
     EXPECT_EQ(core::gdiStats().liveDcs, 0);
 }
 
+TEST_F(CoreTest, MenusAndIconsComeFromTheResourcesHandedOver) {
+    static const MenuTemplateItem items[] = {{MF_POPUP | MF_END, 0, "&File"}, {MF_END, 7, "&quit"}};
+    static const MenuResource menus[] = {{"TESTMENU", items, 2}};
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G'};
+    static const IconImage images[] = {{16, png, sizeof png}};
+    static const IconResource icons[] = {{"TESTICON", images, 1}};
+    static const ProgramResources resources = {menus, 1, icons, 1};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = testProc;
+    wc.lpszMenuName = "TESTMENU";
+    wc.lpszClassName = "WithMenu";
+    ASSERT_TRUE(RegisterClass(&wc));
+    const auto open = [] {
+        return CreateWindow("WithMenu", "m", WS_OVERLAPPEDWINDOW, 0, 0, 470, 270, nullptr, nullptr, nullptr, nullptr);
+    };
+
+    EXPECT_EQ(LoadIcon(nullptr, "TESTICON"), nullptr) << "no resources handed over yet";
+    EXPECT_EQ(core::menuBar(open()), nullptr) << "no resources handed over yet";
+
+    core::setProgramResources(&resources);
+    EXPECT_EQ(core::iconResource(LoadIcon(nullptr, "TESTICON")), &icons[0]);
+    EXPECT_EQ(LoadIcon(nullptr, "OTHER"), nullptr);
+    const core::MenuNode* quit = core::findMenuItem(open(), 7);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text, "&quit");
+
+    core::setProgramResources(nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, "TESTICON"), nullptr) << "null hands over none";
+}
+
 TEST(DriveMapping, RefusesPathsThatLeaveDriveC) {
-    setenv("BRENVALE_DRIVE_C", "/tmp/brenvale-drive", 1);
+    const DriveC drive("/tmp/brenvale-drive");
     struct Case {
         const char* path;
         const char* host; // null: refused
@@ -318,7 +355,7 @@ TEST(DriveMapping, RefusesPathsThatLeaveDriveC) {
 TEST(Files, WritingReplacesTheTargetOnlyWhenEverythingSucceeded) {
     const std::string dir = ::testing::TempDir() + "/brenvale-files";
     std::system(("rm -rf '" + dir + "'").c_str());
-    setenv("BRENVALE_DRIVE_C", dir.c_str(), 1);
+    const DriveC drive(dir);
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("c:\\x.dat", &of, OF_EXIST), HFILE_ERROR);
     EXPECT_EQ(OpenFile("c:\\x.dat", &of, OF_WRITE), HFILE_ERROR) << "OF_WRITE needs an existing file";

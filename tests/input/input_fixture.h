@@ -13,6 +13,7 @@
 
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
+#include "resources/resources.h"
 #include "scene/scene.h"
 #include "tools/replay/scenejson.h"
 
@@ -52,6 +53,7 @@ protected:
         boxes.clear();
         paints.clear();
         calls.clear();
+        core::setProgramResources(&programResources);
         platform::setBackend(&backend);
         backend.setTime(1000);
         backend.setBoxObserver([this](const std::string& caption, const std::string& text) {

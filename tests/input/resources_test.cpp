@@ -102,7 +102,7 @@ std::pair<int, int> pngSize(const IconImage& image) {
     return {be32(16), be32(20)};
 }
 
-TEST(Icon, LoadsByNameWithOnePngPerSize) {
+TEST_F(InputTest, IconLoadsByNameWithOnePngPerSize) {
     const IconResource* icon = core::iconResource(LoadIcon(nullptr, "IDI_VORLIX"));
     ASSERT_NE(icon, nullptr);
     std::vector<int> sizes;

@@ -1,6 +1,8 @@
 // fixture.cpp: the test window, its recording window procedure and the event helpers.
 #include "tests/qt/fixture.h"
 
+#include "resources/resources.h"
+
 namespace qttest {
 namespace {
 
@@ -62,6 +64,7 @@ std::vector<Message> Recorder::of(UINT message) const {
 void QtWindowTest::SetUp() {
     core::resetForTests();
     recorder() = Recorder{};
+    core::setProgramResources(&programResources);
     platform::setBackend(&backend);
     WNDCLASS wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;

@@ -48,12 +48,11 @@ TEST_F(Window, opensWithTitleAndClientAreaBelowTheMenuBar) {
     GetClientRect(window, &r);
     EXPECT_EQ(r.right, 460);
     EXPECT_EQ(r.bottom, 230);
-    if (LoadIcon(nullptr, "IDI_VORLIX") != nullptr) {
-        // The icon is decoded once the first frame is on the screen.
-        for (int i = 0; i < 100 && main->windowIcon().isNull(); ++i) QCoreApplication::processEvents();
-        EXPECT_FALSE(main->windowIcon().isNull());
-        EXPECT_FALSE(main->windowIcon().availableSizes().isEmpty());
-    }
+    ASSERT_NE(LoadIcon(nullptr, "IDI_VORLIX"), nullptr);
+    // The icon is decoded once the first frame is on the screen.
+    for (int i = 0; i < 100 && main->windowIcon().isNull(); ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(main->windowIcon().isNull());
+    EXPECT_FALSE(main->windowIcon().availableSizes().isEmpty());
 }
 
 TEST_F(Window, showsTheSurfacePixelForPixel) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
+#include "resources/resources.h"
 #include "scene/scene.h"
 #include "tools/replay/events.h"
 #include "tools/replay/png.h"
@@ -367,6 +368,7 @@ protected:
     void SetUp() override {
         core::resetForTests();
         paints = 0;
+        core::setProgramResources(&programResources);
         platform::setBackend(&backend);
         WNDCLASS wc{};
         wc.lpfnWndProc = procedure;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "resources/resources.h"
 #include "scene/scene.h"
 #include "tools/replay/events.h"
 #include "tools/replay/png.h"
@@ -55,6 +56,8 @@ bool Session::load(std::string_view text) {
 
 void Session::begin() {
     core::resetForTests();
+    // The session runs the program, so it hands the program's resources over as a main() does.
+    core::setProgramResources(&programResources);
     scene = Scene{};
     if (!options.driveC.empty()) setenv("BRENVALE_DRIVE_C", options.driveC.c_str(), 1);
     if (options.time) headlessBackend.setTime(*options.time);
