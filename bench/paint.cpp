@@ -22,7 +22,7 @@ public:
 class Window {
 public:
     Window() {
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         platform::setBackend(&backend);
         backend.setClientSize(1920, 1080);
@@ -38,7 +38,7 @@ public:
         UpdateWindow(handle);
     }
     ~Window() {
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(nullptr);
         scene = Scene{};
     }

@@ -138,7 +138,11 @@ void failFileOperation(int n);
 
 // ---- Lifetime ------------------------------------------------------------------------------
 
-// Forgets every window, class, object and queued message, for tests that run WinMain again.
-void resetForTests();
+// Brings the core back to how a process starts, so WinMain can run again: forgets every window,
+// class, object, open file and queued message, the accounting, the GDI tracer and the paint
+// observer, the Alt key's state, the message clock, and seeds the random generator with 1. The
+// installed backend and the program's resources stay, as the main() that installed them left
+// them. The replay tool calls it before each session, the tests before each run.
+void resetState();
 
 } // namespace core

@@ -216,18 +216,4 @@ void postClose(HWND window) {
     if (liveWindow(window) != nullptr) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void resetForTests() {
-    State& s = state();
-    s.windows.clear();
-    s.classes.clear();
-    s.posted.clear();
-    s.input.clear();
-    s.quitPosted = false;
-    s.dispatchDepth = 0;
-    s.cursor = nullptr;
-    resetObjects();
-    resetFiles();
-    s.stats = GdiStats{};
-}
-
 } // namespace core

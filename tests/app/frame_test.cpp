@@ -46,16 +46,15 @@ protected:
     StepBackend backend;
     int paints = 0;
     void SetUp() override {
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         core::setProgramResources(&programResources);
         platform::setBackend(&backend);
         core::setPaintObserver([this](const core::PaintRecord&) { ++paints; });
     }
     void TearDown() override {
-        core::setPaintObserver(nullptr);
         platform::setBackend(nullptr);
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
     }
     int16_t run() { return WinMain(nullptr, nullptr, "", SW_SHOWNORMAL); }

@@ -48,9 +48,13 @@ protected:
     HWND window = nullptr;
 
     void SetUp() override {
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(&backend);
         handler = nullptr;
+        open();
+    }
+    // Registers the test class and opens its window, shown.
+    void open() {
         WNDCLASS wc{};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = testProc;
@@ -64,7 +68,7 @@ protected:
     }
     void TearDown() override {
         handler = nullptr;
-        core::resetForTests();
+        core::resetState();
         core::setProgramResources(nullptr);
         platform::setBackend(nullptr);
     }
@@ -320,6 +324,41 @@ TEST_F(CoreTest, MenusAndIconsComeFromTheResourcesHandedOver) {
 
     core::setProgramResources(nullptr);
     EXPECT_EQ(LoadIcon(nullptr, "TESTICON"), nullptr) << "null hands over none";
+}
+
+TEST_F(CoreTest, ResetStateForgetsWhatARunLeftBehind) {
+    int traced = 0;
+    int observed = 0;
+    core::setGdiTracer([&](const core::GdiCall&) { ++traced; });
+    core::setPaintObserver([&](const core::PaintRecord&) { ++observed; });
+    seedRandom(77);
+    nextRandom();
+    core::postKey(window, VK_MENU, 0, true); // Alt is down and alone
+    MSG msg;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0)); // the key, then the paint
+        DispatchMessage(&msg);
+        if (msg.message == WM_PAINT) break;
+    }
+    ASSERT_GT(observed, 0);
+    LOGBRUSH lb{BS_SOLID, 0, 0};
+    CreateBrushIndirect(&lb);
+
+    core::resetState();
+    traced = observed = 0;
+    EXPECT_EQ(core::mainWindow(), nullptr);
+    EXPECT_EQ(core::gdiStats().liveBrushes, 0);
+    EXPECT_EQ(nextRandom(), 16838) << "the generator starts again from seed 1";
+    open();
+    paintBlack();
+    UpdateWindow(window);
+    EXPECT_EQ(traced, 0) << "the tracer is gone";
+    EXPECT_EQ(observed, 0) << "the paint observer is gone";
+    core::postKeyUp(window, VK_MENU, 0, true);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.time, 1u) << "the message clock starts again";
+    DispatchMessage(&msg);
+    EXPECT_EQ(backend.menuBarActivations(), 0) << "Alt released after the reset was not alone";
 }
 
 TEST(DriveMapping, RefusesPathsThatLeaveDriveC) {

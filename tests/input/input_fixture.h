@@ -37,17 +37,14 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override {
         checkAccounting();
-        core::setGdiTracer({});
-        core::setPaintObserver(nullptr);
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(nullptr);
         scene = Scene{};
     }
 
     // A fresh program: default scene, no windows, empty logs.
     void reset() {
-        core::setGdiTracer({});
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         steps.clear();
         boxes.clear();

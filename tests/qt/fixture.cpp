@@ -62,7 +62,7 @@ std::vector<Message> Recorder::of(UINT message) const {
 }
 
 void QtWindowTest::SetUp() {
-    core::resetForTests();
+    core::resetState();
     recorder() = Recorder{};
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
@@ -92,7 +92,7 @@ void QtWindowTest::TearDown() {
     pump();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::setBackend(nullptr);
-    core::resetForTests();
+    core::resetState();
 }
 
 void QtWindowTest::pump() {

@@ -1,13 +1,16 @@
 // golden_test.cpp: every drawing script under golden/ drawn by our rasterizer must equal,
 // pixel for pixel, the PNG that the reference GDI renderer made of the same script
-// (make_goldens.sh). A mismatch leaves ours and a difference image in the build folder.
+// (make_goldens.sh). A mismatch leaves ours and a difference image in the build folder, made
+// with the replay tool's PNG files and picture comparison.
 
 #include "script.h"
+#include "tools/replay/png.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,18 +28,6 @@ std::vector<std::string> goldenCases() {
     return names;
 }
 
-// Differences in red on a faded copy of the expected picture.
-raster::Surface differenceImage(const raster::Surface& ours, const raster::Surface& expected) {
-    raster::Surface d;
-    d.resize(expected.width, expected.height);
-    for (std::size_t i = 0; i < d.pixels.size(); ++i) {
-        const uint32_t e = expected.pixels[i];
-        const uint32_t faded = 0xff000000u | (((e >> 2) & 0x3f3f3fu) + 0xc0c0c0u);
-        d.pixels[i] = ours.pixels[i] == e ? faded : 0xffff0000u;
-    }
-    return d;
-}
-
 TEST(Golden, TheSetIsThere) {
     // Guards against a moved folder silently passing the comparison below.
     EXPECT_GE(goldenCases().size(), 12u) << goldenDir;
@@ -47,24 +38,21 @@ class GoldenCase : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenCase, MatchesReferencePixelForPixel) {
     const std::string name = GetParam();
     raster::Surface expected, ours;
-    ASSERT_TRUE(rastertest::readPng((goldenDir / (name + ".png")).string(), expected)) << name << ".png";
     std::string error;
+    ASSERT_TRUE(replay::readPng((goldenDir / (name + ".png")).string(), expected, error)) << name << ".png: " << error;
     ASSERT_TRUE(rastertest::drawScript(rastertest::readText((goldenDir / (name + ".txt")).string()), ours, error))
         << error;
     ASSERT_EQ(ours.width, expected.width);
     ASSERT_EQ(ours.height, expected.height);
-    int differ = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (ours.at(x, y) != expected.at(x, y) && ++differ <= 5)
-                ADD_FAILURE() << name << ": pixel (" << x << "," << y << ") is " << std::hex << ours.at(x, y)
-                              << ", expected " << expected.at(x, y);
-    if (differ > 0) {
+    const replay::PictureDiff diff = replay::comparePictures(ours, expected);
+    if (diff.differing > 0) {
         const fs::path out = fs::path(BRENVALE_BINARY_DIR) / "raster-failures";
         fs::create_directories(out);
-        rastertest::writePng((out / (name + ".ours.png")).string(), ours);
-        rastertest::writePng((out / (name + ".diff.png")).string(), differenceImage(ours, expected));
-        ADD_FAILURE() << name << ": " << differ << " pixels differ; ours and the difference are in " << out;
+        replay::writePng((out / (name + ".ours.png")).string(), ours, error);
+        replay::writePng((out / (name + ".diff.png")).string(), diff.picture, error);
+        ADD_FAILURE() << name << ": " << diff.differing << " pixels differ, the first at (" << diff.firstX << ","
+                      << diff.firstY << ") is " << std::hex << ours.at(diff.firstX, diff.firstY) << ", expected "
+                      << expected.at(diff.firstX, diff.firstY) << "; ours and the difference are in " << out;
     }
 }
 

@@ -1,10 +1,8 @@
-// script.cpp: the drawing-script interpreter and the image files used by the raster tests
-// and the comparison tool. The DC state it keeps is the little the scripts need: a pen, a
+// script.cpp: the drawing-script interpreter and the PPM files of the reference renderer, used
+// by the raster tests and the comparison tool. The DC state it keeps is the little the scripts need: a pen, a
 // brush and the current position.
 
 #include "script.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <fstream>
@@ -146,38 +144,6 @@ bool writePpm(const std::string& path, const raster::Surface& s) {
         f.write(px, 3);
     }
     return bool(f);
-}
-
-bool readPng(const std::string& path, raster::Surface& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out.resize(int(image.width), int(image.height));
-    for (std::size_t i = 0; i < out.pixels.size(); ++i)
-        out.pixels[i] = rgb(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
-    return true;
-}
-
-bool writePng(const std::string& path, const raster::Surface& s) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(s.width);
-    image.height = png_uint_32(s.height);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes;
-    bytes.reserve(s.pixels.size() * 3);
-    for (uint32_t p : s.pixels) {
-        bytes.push_back((p >> 16) & 255);
-        bytes.push_back((p >> 8) & 255);
-        bytes.push_back(p & 255);
-    }
-    return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
 }
 
 } // namespace rastertest

@@ -15,11 +15,10 @@ namespace rastertest {
 // Returns false with a message naming the line when a line cannot be read.
 bool drawScript(const std::string& text, raster::Surface& out, std::string& error);
 
-// PPM (P6) and PNG files of a surface; each returns false when the file cannot be used.
+// PPM (P6) files of a surface, as the reference renderer writes them; each returns false when
+// the file cannot be used. PNG files are the replay tool's (tools/replay/png.h).
 bool readPpm(const std::string& path, raster::Surface& out);
 bool writePpm(const std::string& path, const raster::Surface& s);
-bool readPng(const std::string& path, raster::Surface& out);
-bool writePng(const std::string& path, const raster::Surface& s);
 
 std::string readText(const std::string& path);
 

@@ -36,7 +36,7 @@ TEST_F(LayoutTest, FirstResizeSubtractsTheStartingHorizonFromThePerspective) {
         {600, 5.05f},
     };
     for (const Case& c : cases) {
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         open(460, c.height);
         EXPECT_NEAR(scene.perspective, c.perspective, 1e-5) << "client height " << c.height;
@@ -90,7 +90,7 @@ TEST_F(LayoutTest, ShallowClientOrNoSetsMoveOnlyWhatTheyShould) {
     EXPECT_EQ(scene.groundScale, scale);
     EXPECT_EQ(setYs(), (std::vector<int>{100}));
 
-    core::resetForTests();
+    core::resetState();
     scene = Scene{};
     open();
     placeAt({100});
@@ -143,7 +143,7 @@ TEST_F(LayoutTest, ExtremeMovesKeepPerspectiveInRangeAndPositionsSixteenBit) {
         {"one pixel high client: a huge step, clamped; no ground to scale", 1, 54, 100, 40.0f, 100},
     };
     for (const Case& c : cases) {
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         open(460, c.height);
         placeAt({c.setY});

@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> boxes; // "caption: text"
 
     void SetUp() override {
-        core::resetForTests();
+        core::resetState();
         scene = Scene{};
         platform::setBackend(&backend);
         backend.setTime(1000);
@@ -54,9 +54,7 @@ protected:
         EXPECT_EQ(stats.livePens, 0) << "pens left live";
         EXPECT_EQ(stats.liveDcs, 0) << "device contexts left live";
         EXPECT_EQ(stats.faults, 0) << (stats.faultLog.empty() ? "" : stats.faultLog.front());
-        core::setGdiTracer({});
-        core::setPaintObserver(nullptr);
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(nullptr);
         scene = Scene{};
     }

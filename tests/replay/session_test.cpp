@@ -366,7 +366,7 @@ protected:
         return DefWindowProc(w, m, wp, lp);
     }
     void SetUp() override {
-        core::resetForTests();
+        core::resetState();
         paints = 0;
         core::setProgramResources(&programResources);
         platform::setBackend(&backend);
@@ -379,7 +379,7 @@ protected:
     }
     void TearDown() override {
         platform::setBackend(nullptr);
-        core::resetForTests();
+        core::resetState();
     }
     HWND open() {
         HWND w = CreateWindow("BackendTest", "t", WS_OVERLAPPEDWINDOW, 0, 0, 470, 270, nullptr, nullptr, nullptr, nullptr);

@@ -268,6 +268,7 @@ TEST_F(StorageTest, BoxBelongsToTheWindowWithTheFocus) {
     HWND window = CreateWindow("StorageTest", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470, 270,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL); // an open window has the focus
     EXPECT_EQ(loadSettings("c:\\missing.dat"), 0);
     EXPECT_EQ(saveSettings("d:\\brenvale.dat"), 0);
     ASSERT_EQ(backend.boxes.size(), 2u);

@@ -1,5 +1,6 @@
 // storage_fixture.h: what the settings-file tests share: a drive C: of their own for each test,
-// a backend that records every message box, and byte-exact snapshots of the Scene.
+// the headless backend recording every message box with its owner, and byte-exact snapshots of
+// the Scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/core/core.h"
+#include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 struct RecordedBox {
@@ -22,21 +23,13 @@ struct RecordedBox {
     std::string text;
 };
 
-// Answers every box at once and keeps it; the window has the focus while it exists.
-struct BoxRecorder : platform::Backend {
+// The headless backend, keeping every box it answers with the window that owns it.
+struct BoxRecorder : headless::HeadlessBackend {
     std::vector<RecordedBox> boxes;
-    void openWindow(HWND, const platform::WindowRequest&, int&, int&) override {}
-    void closeWindow(HWND) override {}
-    bool waitForInput() override { return false; }
-    void present(HWND, const RECT&) override {}
     void messageBox(HWND owner, const std::string& text, const std::string& caption) override {
         boxes.push_back({owner, caption, text});
+        HeadlessBackend::messageBox(owner, text, caption);
     }
-    void setCursor(HWND, platform::CursorShape, bool) override {}
-    void menuChanged(HWND, UINT) override {}
-    void activateMenuBar(HWND, char) override {}
-    bool hasFocus(HWND) override { return true; }
-    int64_t currentTime() override { return 0; }
 };
 
 // The bytes of the whole Scene, padding included, to see that nothing at all changed.
@@ -88,7 +81,7 @@ protected:
     std::filesystem::path drive;
 
     void SetUp() override {
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(&backend);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -102,7 +95,7 @@ protected:
     }
     void TearDown() override {
         core::failFileOperation(0);
-        core::resetForTests();
+        core::resetState();
         platform::setBackend(nullptr);
         std::error_code ignored;
         std::filesystem::permissions(drive / "brenvale.dat", std::filesystem::perms::owner_all,

@@ -1,8 +1,7 @@
-// main.cpp: brenvale-replay's entry: reads the command line and the script, installs the
-// headless backend and runs the program's WinMain on it, then reports the exit status.
+// main.cpp: brenvale-replay's entry: reads the command line and the script and runs the session
+// (runScript: the program's WinMain on the headless backend), returning its exit status.
 #include <iostream>
 
-#include "platform/core/backend.h"
 #include "tools/replay/replay.h"
 
 int main(int argc, char** argv) {
@@ -11,12 +10,5 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
     std::string text;
     if (!replay::readScript(options.script, text, std::cerr)) return replay::exitScriptError;
-
-    replay::Session session(options, options.script == "-" ? "stdin" : options.script, std::cout, std::cerr);
-    if (!session.load(text)) return replay::exitScriptError;
-    session.begin();
-    platform::setBackend(&session.backend());
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
-    platform::setBackend(nullptr);
-    return session.end();
+    return replay::runScript(options, options.script == "-" ? "stdin" : options.script, text, std::cout, std::cerr);
 }

@@ -55,7 +55,7 @@ bool Session::load(std::string_view text) {
 }
 
 void Session::begin() {
-    core::resetForTests();
+    core::resetState();
     // The session runs the program, so it hands the program's resources over as a main() does.
     core::setProgramResources(&programResources);
     scene = Scene{};

@@ -6,6 +6,7 @@
 //   raster-script compare SCRIPT REF.ppm [SCRIPT REF.ppm ...]
 
 #include "../script.h"
+#include "tools/replay/png.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +22,11 @@ bool draw(const std::string& path, raster::Surface& s) {
 
 bool save(const std::string& path, const raster::Surface& s) {
     const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-    return png ? rastertest::writePng(path, s) : rastertest::writePpm(path, s);
+    std::string error;
+    if (!png) return rastertest::writePpm(path, s);
+    if (replay::writePng(path, s, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 int compare(const std::string& script, const std::string& reference) {
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
     if (cmd == "png" && argc == 4) {
         raster::Surface s;
         if (!rastertest::readPpm(argv[2], s)) return 2;
-        return rastertest::writePng(argv[3], s) ? 0 : 2;
+        return save(argv[3], s) ? 0 : 2;
     }
     if (cmd == "compare" && argc >= 4 && argc % 2 == 0) {
         int status = 0;
