@@ -7,13 +7,13 @@
 
 #include "help/help.h"
 #include "input/selected.h"
+#include "resources/commandids.h"
 #include "scene/numbers.h"
 #include "scene/scene.h"
 #include "storage/settings.h"
 
 namespace {
 
-const char* const settingsPath = "c:\\brenvale.dat";
 const char* const settingsWhat = "landscape settings and buildings";
 
 // Checks the item when the condition holds, else unchecks it.
@@ -24,10 +24,10 @@ void checkWhen(HMENU menu, UINT id, bool checked) {
 // The scene flag behind each item of "&draw ...", or null for any other identifier.
 int16_t* drawnPartFlag(WORD id) {
     switch (id) {
-    case 313: return &scene.showLake;
-    case 314: return &scene.showBackground;
-    case 315: return &scene.showStreets;
-    case 316: return &scene.showSun;
+    case cmdDrawLake: return &scene.showLake;
+    case cmdDrawBackground: return &scene.showBackground;
+    case cmdDrawStreets: return &scene.showStreets;
+    case cmdDrawSun: return &scene.showSun;
     default: return nullptr;
     }
 }
@@ -46,35 +46,36 @@ void checkPair(HMENU menu, UINT chosen, UINT other) {
     CheckMenuItem(menu, other, MF_UNCHECKED);
 }
 
-// Items 317 and 318 set one or two horizontal streets, 319 and 320 one or two vertical ones.
+// One or two horizontal streets, or one or two vertical ones.
 void chooseStreetCount(HWND window, HMENU menu, WORD id) {
-    const WORD one = id <= 318 ? 317 : 319;
-    int16_t& count = id <= 318 ? scene.horizontalStreets : scene.verticalStreets;
+    const bool horizontal = id <= cmdTwoHorizontalStreets;
+    const WORD one = horizontal ? cmdOneHorizontalStreet : cmdOneVerticalStreet;
+    int16_t& count = horizontal ? scene.horizontalStreets : scene.verticalStreets;
     count = int16_t(id - one + 1);
     checkPair(menu, id, id == one ? one + 1 : one);
     requestFullRedraw(window);
 }
 
 void loadCommand(HWND window) {
-    if (loadSettings(settingsPath) != 1) return; // loadSettings has shown the error box.
+    if (loadSettings(defaultSettingsPath) != 1) return; // loadSettings has shown the error box.
     requestFullRedraw(window);
     std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%s loaded", settingsWhat);
     MessageBox(window, scene.textBuffer, "Load Info", MB_OK);
 }
 
 void saveCommand(HWND window) {
-    if (saveSettings(settingsPath) != 1) return; // saveSettings has shown the error box.
+    if (saveSettings(defaultSettingsPath) != 1) return; // saveSettings has shown the error box.
     std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%s saved to %s", settingsWhat,
-                  settingsPath);
+                  defaultSettingsPath);
     MessageBox(window, scene.textBuffer, "Save Info", MB_OK);
 }
 
 void setSunSize(HWND window, HMENU menu, int16_t size) {
     scene.sunSize = size;
     if (size == 1)
-        checkPair(menu, 322, 323);
+        checkPair(menu, cmdSmallSun, cmdLargeSun);
     else
-        checkPair(menu, 323, 322);
+        checkPair(menu, cmdLargeSun, cmdSmallSun);
     // The sun sizes switch sky and ground on but leave the mark of "... &background" alone.
     scene.showBackground = 1;
     requestFullRedraw(window);
@@ -91,16 +92,16 @@ void checkRadioItem(HWND window, int16_t itemId, int16_t firstId, int16_t count)
 int16_t onCommand(WORD commandId, HWND window) {
     // Quit, About and the help topics: carried out before the menu is fetched, result 0.
     switch (commandId) {
-    case 105:
+    case cmdQuit:
         DestroyWindow(window); // The window is gone: nothing may use it after this.
         return 0;
-    case 120:
+    case cmdCopyright:
         showAbout(window);
         return 0;
-    case 510:
-    case 511:
-    case 512:
-        showHelp(window, int16_t(commandId - 510));
+    case cmdMainHelp:
+    case cmdLakesHelp:
+    case cmdSizesHelp:
+        showHelp(window, int16_t(commandId - cmdMainHelp));
         return 0;
     default:
         break;
@@ -108,21 +109,21 @@ int16_t onCommand(WORD commandId, HWND window) {
 
     HMENU menu = GetMenu(window);
     const int16_t id = int16_t(commandId);
-    if (id >= 301 && id <= 303) {
+    if (id >= cmdNoSideBuilding && id <= cmdTwoSideBuildings) {
         BuildingSet* set = selectedBuildingSet();
-        if (set != nullptr) set->buildingCount = int16_t(id - 300);
-        checkRadioItem(window, id, 301, 3);
+        if (set != nullptr) set->buildingCount = int16_t(id - cmdNoSideBuilding + 1);
+        checkRadioItem(window, id, cmdNoSideBuilding, 3);
         requestFullRedraw(window);
         return 1;
     }
-    if (id >= 304 && id <= 312) {
-        scene.setsPerClick = int16_t(id - 303);
-        checkRadioItem(window, id, 304, 9);
+    if (id >= cmdRepetitions1 && id <= cmdRepetitions9) {
+        scene.setsPerClick = int16_t(id - cmdRepetitions1 + 1);
+        checkRadioItem(window, id, cmdRepetitions1, repetitionChoices);
         return 1;
     }
-    if (id >= 400 && id <= 403) {
-        scene.editParameter = int16_t(id - 400);
-        checkRadioItem(window, id, 400, 4);
+    if (id >= cmdEditLake && id <= cmdEditBuildingLocation) {
+        scene.editParameter = int16_t(id - cmdEditLake);
+        checkRadioItem(window, id, cmdEditLake, 4);
         requestFullRedraw(window);
         return 1;
     }
@@ -130,39 +131,39 @@ int16_t onCommand(WORD commandId, HWND window) {
         toggleDrawnPart(window, menu, commandId, *flag);
         return 1;
     }
-    if (commandId >= 317 && commandId <= 320) {
+    if (commandId >= cmdOneHorizontalStreet && commandId <= cmdTwoVerticalStreets) {
         chooseStreetCount(window, menu, commandId);
         return 1;
     }
     switch (commandId) {
-    case 101:
+    case cmdDeleteAllObjects:
         deleteAllSets(window);
         return 1;
-    case 102:
+    case cmdDeleteLastObject:
         deleteLastSet(window);
         return 1;
-    case 104:
+    case cmdSelectNextObject:
         selectNextSet(window);
         return 1;
-    case 200:
+    case cmdLoadSettings:
         loadCommand(window);
         return 1;
-    case 201:
+    case cmdSaveSettings:
         saveCommand(window);
         return 1;
-    case 300:
+    case cmdIncludeTallBuilding:
         scene.omitTallBuilding = wrap16(1 - scene.omitTallBuilding);
-        checkWhen(menu, 300, scene.omitTallBuilding == 0);
+        checkWhen(menu, cmdIncludeTallBuilding, scene.omitTallBuilding == 0);
         return 1;
-    case 321:
+    case cmdRandomTallSize:
         scene.randomTallFloors = scene.randomTallFloors == 0 ? 1 : 0;
-        checkWhen(menu, 321, scene.randomTallFloors == 1);
+        checkWhen(menu, cmdRandomTallSize, scene.randomTallFloors == 1);
         return 1;
-    case 322:
-    case 323:
-        setSunSize(window, menu, int16_t(commandId - 321));
+    case cmdSmallSun:
+    case cmdLargeSun:
+        setSunSize(window, menu, int16_t(commandId - cmdSmallSun + 1));
         return 1;
     default:
-        return 0; // 103 (grayed, no command) and every identifier the menu does not have.
+        return 0; // cmdCopyToClipboard (grayed, no command) and every identifier the menu does not have.
     }
 }

@@ -22,6 +22,12 @@ void showSizeCursor() {
     scene.sizeCursorShown = 1;
 }
 
+void restoreCursor() {
+    if (scene.sizeCursorShown <= 0) return;
+    SetCursor(scene.savedCursor);
+    scene.sizeCursorShown = 0;
+}
+
 } // namespace
 
 void onMouseMove(HWND window, int16_t x, int16_t y) {
@@ -62,10 +68,4 @@ void onRightButtonDown(HWND) {
     // Only a zoom above 1.5 goes back to 1, so 1.5 becomes 2. The picture keeps its old zoom
     // until the next paint.
     scene.zoom = scene.zoom > 1.5f ? 1.0f : 2.0f;
-}
-
-void restoreCursor() {
-    if (scene.sizeCursorShown <= 0) return;
-    SetCursor(scene.savedCursor);
-    scene.sizeCursorShown = 0;
 }

@@ -8,4 +8,3 @@ void onMouseMove(HWND window, int16_t x, int16_t y);
 void onLeftButtonDown(HWND window, int16_t x, int16_t y);
 void onLeftButtonUp(HWND window);
 void onRightButtonDown(HWND window);
-void restoreCursor();

@@ -23,6 +23,70 @@ void reportTableFull(HWND window) {
                "Building sets", MB_OK);
 }
 
+void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y, double colWidth,
+                    double rowHeight) {
+    const bool selected = setIndex == scene.selectedSet;
+    HGDIOBJ previousBrush = nullptr;
+    if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    // Every column has the same row edges, so they are worked out once per grid. A cell's bottom
+    // is truncated from r * rowHeight + rowHeight, not taken from the next row's top: the two
+    // can differ by a pixel, and the cell keeps its own.
+    static std::vector<int16_t> rowTops, rowBottoms; // reused: a paint draws thousands of grids
+    const int rowCount = rows > 0 ? rows : 0;
+    rowTops.resize(std::size_t(rowCount));
+    rowBottoms.resize(std::size_t(rowCount));
+    for (int16_t r = 0; r < rows; ++r) {
+        rowTops[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight));
+        rowBottoms[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight + rowHeight));
+    }
+    for (int16_t i = 0; i < scene.windowColumns; ++i) {
+        const int16_t left = wrap16(x + truncTo16(i * colWidth));
+        const int16_t right = wrap16(x + truncTo16(i * colWidth + colWidth));
+        for (int r = 0; r < rowCount; ++r)
+            Rectangle(dc, left, rowTops[std::size_t(r)], right, rowBottoms[std::size_t(r)]);
+    }
+    if (selected) SelectObject(dc, previousBrush);
+}
+
+void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, int16_t xA, int16_t yA, int16_t xB,
+                  int16_t yB, int16_t depth) {
+    if (!isTableIndex(setIndex)) return;
+    const int16_t x1 = xA < xB ? xA : xB;
+    const int16_t x2 = xA < xB ? xB : xA;
+    const int16_t y1 = yA < yB ? yA : yB;
+    const int16_t y2 = yA < yB ? yB : yA;
+
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ previousPen = SelectObject(dc, pen);
+
+    // The face is shifted by a fixed number of pixels per depth unit: windowColumns across and
+    // the truncated perspective down, whatever the zoom.
+    const int16_t dx = wrap16(depth * scene.windowColumns);
+    const int16_t dy = wrap16(depth * truncTo16(scene.perspective));
+    const double colWidth = double(wrap16(x2 - x1)) / scene.windowColumns;
+    const double rowHeight = scene.buildingSets[setIndex].floorHeight;
+
+    MoveTo(dc, x1, y2);
+    LineTo(dc, x1, y1);
+    LineTo(dc, x2, y1);
+
+    const int16_t fx = wrap16(x1 + dx);
+    const int16_t fy = wrap16(y1 + dy);
+    drawWindowGrid(dc, setIndex, rows, fx, fy, colWidth, rowHeight);
+
+    const int16_t faceRight = wrap16(fx + truncTo16(scene.windowColumns * colWidth));
+    MoveTo(dc, faceRight, fy);
+    LineTo(dc, wrap16(faceRight - dx), wrap16(fy - dy));
+    for (int i = 0; i <= rows; ++i) {
+        const int16_t rowY = wrap16(fy + truncTo16(i * rowHeight));
+        MoveTo(dc, fx, rowY);
+        LineTo(dc, wrap16(fx - dx), wrap16(rowY - dy));
+    }
+
+    SelectObject(dc, previousPen);
+    DeleteObject(pen);
+}
+
 } // namespace
 
 void placeBuildingSet(HWND window, int16_t x, int16_t y) {
@@ -77,68 +141,4 @@ void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, in
             drawBuilding(dc, setIndex, rows, right, top, left, bottom, depth);
         }
     }
-}
-
-void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, int16_t xA, int16_t yA, int16_t xB,
-                  int16_t yB, int16_t depth) {
-    if (!isTableIndex(setIndex)) return;
-    const int16_t x1 = xA < xB ? xA : xB;
-    const int16_t x2 = xA < xB ? xB : xA;
-    const int16_t y1 = yA < yB ? yA : yB;
-    const int16_t y2 = yA < yB ? yB : yA;
-
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ previousPen = SelectObject(dc, pen);
-
-    // The face is shifted by a fixed number of pixels per depth unit: windowColumns across and
-    // the truncated perspective down, whatever the zoom.
-    const int16_t dx = wrap16(depth * scene.windowColumns);
-    const int16_t dy = wrap16(depth * truncTo16(scene.perspective));
-    const double colWidth = double(wrap16(x2 - x1)) / scene.windowColumns;
-    const double rowHeight = scene.buildingSets[setIndex].floorHeight;
-
-    MoveTo(dc, x1, y2);
-    LineTo(dc, x1, y1);
-    LineTo(dc, x2, y1);
-
-    const int16_t fx = wrap16(x1 + dx);
-    const int16_t fy = wrap16(y1 + dy);
-    drawWindowGrid(dc, setIndex, rows, fx, fy, colWidth, rowHeight);
-
-    const int16_t faceRight = wrap16(fx + truncTo16(scene.windowColumns * colWidth));
-    MoveTo(dc, faceRight, fy);
-    LineTo(dc, wrap16(faceRight - dx), wrap16(fy - dy));
-    for (int i = 0; i <= rows; ++i) {
-        const int16_t rowY = wrap16(fy + truncTo16(i * rowHeight));
-        MoveTo(dc, fx, rowY);
-        LineTo(dc, wrap16(fx - dx), wrap16(rowY - dy));
-    }
-
-    SelectObject(dc, previousPen);
-    DeleteObject(pen);
-}
-
-void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y, double colWidth,
-                    double rowHeight) {
-    const bool selected = setIndex == scene.selectedSet;
-    HGDIOBJ previousBrush = nullptr;
-    if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-    // Every column has the same row edges, so they are worked out once per grid. A cell's bottom
-    // is truncated from r * rowHeight + rowHeight, not taken from the next row's top: the two
-    // can differ by a pixel, and the cell keeps its own.
-    static std::vector<int16_t> rowTops, rowBottoms; // reused: a paint draws thousands of grids
-    const int rowCount = rows > 0 ? rows : 0;
-    rowTops.resize(std::size_t(rowCount));
-    rowBottoms.resize(std::size_t(rowCount));
-    for (int16_t r = 0; r < rows; ++r) {
-        rowTops[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight));
-        rowBottoms[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight + rowHeight));
-    }
-    for (int16_t i = 0; i < scene.windowColumns; ++i) {
-        const int16_t left = wrap16(x + truncTo16(i * colWidth));
-        const int16_t right = wrap16(x + truncTo16(i * colWidth + colWidth));
-        for (int r = 0; r < rowCount; ++r)
-            Rectangle(dc, left, rowTops[std::size_t(r)], right, rowBottoms[std::size_t(r)]);
-    }
-    if (selected) SelectObject(dc, previousBrush);
 }

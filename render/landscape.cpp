@@ -36,6 +36,33 @@ void drawEllipseWithNewBrush(HDC dc, int16_t left, int16_t top, int16_t right, i
     DeleteObject(brush);
 }
 
+// A vertical street or a dash of one: topWidth wide at yTop, widening to twice bottomHalfWidth
+// at yBottom about the same middle.
+void drawTaperedQuad(HDC dc, double topWidth, double bottomHalfWidth, int16_t x, int16_t yTop,
+                     int16_t yBottom) {
+    const int16_t bottomMiddle = wrap16(x + truncTo16(topWidth / 2));
+    const int16_t halfWidth = truncTo16(bottomHalfWidth);
+    const POINT corners[4] = {
+        {x, yTop},
+        {wrap16(x + truncTo16(topWidth)), yTop},
+        {wrap16(bottomMiddle + halfWidth), yBottom},
+        {wrap16(bottomMiddle - halfWidth), yBottom},
+    };
+    Polygon(dc, corners, 4);
+}
+
+// A horizontal street (band 0) or a dash of one (band 1) from xLeft to xRight, its top and bottom
+// taken from the street table and scaled below baseY.
+void drawStreetBand(HDC dc, int16_t street, int16_t baseY, int16_t xLeft, int16_t band,
+                    int16_t xRight) {
+    if (street < 0 || street >= bandedStreets || band < 0 || band > 1) return;
+    const float* edges = scene.streetBands[street][band];
+    const int16_t top = wrap16(baseY + truncTo16(double(scene.groundScale) * edges[0]));
+    const int16_t bottom = wrap16(baseY + truncTo16(double(scene.groundScale) * edges[1]));
+    const POINT corners[4] = {{xLeft, top}, {xRight, top}, {xRight, bottom}, {xLeft, bottom}};
+    Polygon(dc, corners, 4);
+}
+
 // Dashes cover the fraction t to t + 0.08 of a street, t stepping by 0.1 from 0 while below 1;
 // the accumulated sum stays just below 1 after ten steps, so every street gets eleven dashes.
 constexpr double dashStep = 0.1;
@@ -72,29 +99,6 @@ void drawStreets(HDC dc, int16_t lakeRight, int16_t lakeBottom) {
 }
 
 } // namespace
-
-void drawTaperedQuad(HDC dc, double topWidth, double bottomHalfWidth, int16_t x, int16_t yTop,
-                     int16_t yBottom) {
-    const int16_t bottomMiddle = wrap16(x + truncTo16(topWidth / 2));
-    const int16_t halfWidth = truncTo16(bottomHalfWidth);
-    const POINT corners[4] = {
-        {x, yTop},
-        {wrap16(x + truncTo16(topWidth)), yTop},
-        {wrap16(bottomMiddle + halfWidth), yBottom},
-        {wrap16(bottomMiddle - halfWidth), yBottom},
-    };
-    Polygon(dc, corners, 4);
-}
-
-void drawStreetBand(HDC dc, int16_t street, int16_t baseY, int16_t xLeft, int16_t band,
-                    int16_t xRight) {
-    if (street < 0 || street >= bandedStreets || band < 0 || band > 1) return;
-    const float* edges = scene.streetBands[street][band];
-    const int16_t top = wrap16(baseY + truncTo16(double(scene.groundScale) * edges[0]));
-    const int16_t bottom = wrap16(baseY + truncTo16(double(scene.groundScale) * edges[1]));
-    const POINT corners[4] = {{xLeft, top}, {xRight, top}, {xRight, bottom}, {xLeft, bottom}};
-    Polygon(dc, corners, 4);
-}
 
 void paintScene(HWND window) {
     PAINTSTRUCT paint;

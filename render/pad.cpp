@@ -30,22 +30,12 @@ void shiftVertices(int dx, int dy, int tipX, int tipY) {
 // A pad coordinate offset from padLeft or padTop, in the program's 16-bit arithmetic.
 int16_t at(int16_t base, int offset) { return wrap16(base + offset); }
 
-} // namespace
-
-void drawParameterPad(HDC dc) {
-    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(DKGRAY_BRUSH));
-    scene.padLeft = at(scene.clientRect.right, -100);
-    scene.padTop = at(scene.clientRect.bottom, -70);
-    drawArrowPair(dc, 0, scene.padLeft, scene.padTop);
-    drawArrowPair(dc, 1, at(scene.padLeft, 20), at(scene.padTop, -5));
-
-    COLORREF previousBk = 0;
-    if (scene.hoverPart == 4) previousBk = SetBkColor(dc, RGB(128, 128, 128));
-    static const char letters[] = "LSHB";
-    if (scene.editParameter >= 0 && scene.editParameter <= 3)
-        TextOut(dc, at(scene.padLeft, 34), at(scene.padTop, 13), &letters[scene.editParameter], 1);
-    if (scene.hoverPart == 4) SetBkColor(dc, previousBk);
-    SelectObject(dc, previousBrush);
+void drawArrow(HDC dc, int16_t index) {
+    const bool hovered = index == scene.hoverPart;
+    HGDIOBJ previousBrush = nullptr;
+    if (hovered) previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Polygon(dc, arrowVertices, 3);
+    if (hovered) SelectObject(dc, previousBrush);
 }
 
 void drawArrowPair(HDC dc, int16_t vertical, int16_t x, int16_t y) {
@@ -62,12 +52,22 @@ void drawArrowPair(HDC dc, int16_t vertical, int16_t x, int16_t y) {
     }
 }
 
-void drawArrow(HDC dc, int16_t index) {
-    const bool hovered = index == scene.hoverPart;
-    HGDIOBJ previousBrush = nullptr;
-    if (hovered) previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Polygon(dc, arrowVertices, 3);
-    if (hovered) SelectObject(dc, previousBrush);
+} // namespace
+
+void drawParameterPad(HDC dc) {
+    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(DKGRAY_BRUSH));
+    scene.padLeft = at(scene.clientRect.right, -100);
+    scene.padTop = at(scene.clientRect.bottom, -70);
+    drawArrowPair(dc, 0, scene.padLeft, scene.padTop);
+    drawArrowPair(dc, 1, at(scene.padLeft, 20), at(scene.padTop, -5));
+
+    COLORREF previousBk = 0;
+    if (scene.hoverPart == 4) previousBk = SetBkColor(dc, RGB(128, 128, 128));
+    static const char letters[] = "LSHB";
+    if (scene.editParameter >= 0 && scene.editParameter <= 3)
+        TextOut(dc, at(scene.padLeft, 34), at(scene.padTop, 13), &letters[scene.editParameter], 1);
+    if (scene.hoverPart == 4) SetBkColor(dc, previousBk);
+    SelectObject(dc, previousBrush);
 }
 
 void updatePadHover(HWND window, int16_t x, int16_t y) {

@@ -4,7 +4,5 @@
 #include "platform/win16.h"
 
 void drawParameterPad(HDC dc);
-void drawArrowPair(HDC dc, int16_t vertical, int16_t x, int16_t y);
-void drawArrow(HDC dc, int16_t index);
 void updatePadHover(HWND window, int16_t x, int16_t y);
 void onPadClick(HWND window, int16_t x, int16_t y);

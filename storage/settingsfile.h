@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "scene/scene.h"
-
-// The default settings file, for an empty path.
-constexpr const char* defaultSettingsPath = "c:\\brenvale.dat";
+#include "storage/settings.h"
 
 // The reader's path buffer and line buffer, as the file's users have always had them.
 constexpr std::size_t settingsPathSize = 256;

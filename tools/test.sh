@@ -14,7 +14,5 @@ cmake -S . -B build-asan -DBRENVALE_WERROR=ON -DBRENVALE_SANITIZE=ON -DBRENVALE_
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh build-fuzz
-fi
+fuzz/run.sh build-fuzz
 echo "All tests passed."

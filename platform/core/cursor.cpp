@@ -1,5 +1,5 @@
-// cursor.cpp: icons and cursors (the class sets none; SetCursor returns the previous one) and the
-// modal message box, run by the backend.
+// cursor.cpp: icons and cursors: LoadIcon finds the program's icon resources, LoadCursor the two
+// system cursors, and SetCursor returns the previous one (the class sets none).
 #include <cstring>
 #include <map>
 
@@ -51,12 +51,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
             b->setCursor(main, cursor != nullptr ? cursor->shape : platform::CursorShape::Arrow, cursor == nullptr);
     }
     return previous;
-}
-
-int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT) {
-    if (platform::Backend* b = platform::backend())
-        b->messageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error");
-    return IDOK;
 }
 
 namespace core {

@@ -1,7 +1,6 @@
 // window.cpp: window classes, the window's life (create, show, resize, expose, destroy), its
 // client rectangle and surface, and the backend the core talks to.
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/core/state.h"
 
@@ -14,18 +13,6 @@ Backend* backend() { return installedBackend; }
 } // namespace platform
 
 namespace core::detail {
-
-State& state() {
-    static State s;
-    return s;
-}
-
-void fault(const std::string& message) {
-    State& s = state();
-    s.stats.faults++;
-    s.stats.faultLog.push_back(message);
-    std::fprintf(stderr, "win16: %s\n", message.c_str());
-}
 
 Win16Window* liveWindow(HWND window) {
     if (window == nullptr) return nullptr;

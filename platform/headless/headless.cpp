@@ -63,10 +63,7 @@ void HeadlessBackend::menuChanged(HWND window, UINT id) {
     copy->grayed = item->grayed;
 }
 
-void HeadlessBackend::activateMenuBar(HWND, char mnemonic) {
-    ++menuBarCount;
-    lastMnemonic = mnemonic;
-}
+void HeadlessBackend::activateMenuBar(HWND, char) { ++menuBarCount; }
 
 bool HeadlessBackend::hasFocus(HWND window) { return window != nullptr && window == openedWindow; }
 

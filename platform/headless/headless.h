@@ -38,7 +38,6 @@ public:
     const core::MenuNode* shownMenu() const { return hasMenu ? &menuCopy : nullptr; }
     int boxesShown() const { return boxCount; }
     int menuBarActivations() const { return menuBarCount; }
-    char lastMenuMnemonic() const { return lastMnemonic; }
     platform::CursorShape cursor() const { return cursorShown; }
     bool cursorHidden() const { return cursorNone; }
 
@@ -64,7 +63,6 @@ private:
     bool hasMenu = false;
     int boxCount = 0;
     int menuBarCount = 0;
-    char lastMnemonic = 0;
     platform::CursorShape cursorShown = platform::CursorShape::Arrow;
     bool cursorNone = true;
 };

@@ -1,15 +1,29 @@
-// main.cpp: the desktop program's entry: makes the QApplication, installs the Qt backend and
-// calls the program's WinMain, whose message loop runs until the window is closed.
+// main.cpp: the desktop program's entry: reads the command line (--help, --version) and checks
+// for a display before the toolkit starts, then makes the QApplication, installs the Qt backend
+// and calls the program's WinMain, whose message loop runs until the window is closed.
+#include <iostream>
+
 #include <QApplication>
 
 #include "platform/core/core.h"
+#include "platform/qt/commandline.h"
+#include "platform/qt/display.h"
 #include "platform/qt/firstframe.h"
 #include "platform/qt/qtbackend.h"
 #include "resources/resources.h"
+#include "storage/settings.h"
 
 int main(int argc, char** argv) {
+    const int status = qtbackend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath,
+                                                  std::cout, std::cerr);
+    if (status >= 0) return status;
+    if (!qtbackend::displayNamed(qtbackend::platformChosen(argc, argv))) return qtbackend::exitNoDisplay;
+
+    qtbackend::armDisplayGuard();
     QApplication application(argc, argv);
+    qtbackend::disarmDisplayGuard();
     QApplication::setApplicationName(QStringLiteral("brenvale"));
+    QApplication::setApplicationVersion(QStringLiteral(BRENVALE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brenvale"));
 
     qtbackend::QtBackend backend;

@@ -10,6 +10,7 @@
 #include "app/wndproc.h"
 #include "platform/core/backend.h"
 #include "platform/core/core.h"
+#include "resources/commandids.h"
 #include "resources/resources.h"
 #include "scene/scene.h"
 
@@ -95,7 +96,7 @@ TEST_F(FrameTest, WndprocReturnsZeroForItsMessagesAndDefWindowProcsResultForOthe
         EXPECT_EQ(WNDPROC(w, WM_CREATE, 0, 0), 0);
         EXPECT_EQ(WNDPROC(w, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)), 0);
         EXPECT_EQ(WNDPROC(w, WM_LBUTTONUP, 0, 0), 0);
-        EXPECT_EQ(WNDPROC(w, WM_COMMAND, 103, 0), 0) << "an identifier without a command";
+        EXPECT_EQ(WNDPROC(w, WM_COMMAND, cmdCopyToClipboard, 0), 0) << "an identifier without a command";
         // WM_ERASEBKGND goes to DefWindowProc, which erases and returns 1.
         PAINTSTRUCT ps;
         InvalidateRect(w, nullptr, TRUE);

@@ -6,6 +6,7 @@
 
 #include "input/commands.h"
 #include "input_fixture.h"
+#include "resources/commandids.h"
 
 namespace {
 
@@ -17,12 +18,16 @@ TEST_F(InputTest, EveryIdentifierYieldsItsResult) {
         LRESULT result;
     };
     std::vector<Row> rows = {
-        {105, 0}, {120, 0}, {510, 0}, {511, 0}, {512, 0}, // quit, About, help: before the menu
-        {101, 1}, {102, 1}, {104, 1}, {200, 1}, {201, 1}, // load and save yield 1 even on failure
-        {103, 0}, {0, 0},  {65535, 0},                    // grayed item and no items at all
+        // Quit, About and help: carried out before the menu is fetched.
+        {cmdQuit, 0}, {cmdCopyright, 0}, {cmdMainHelp, 0}, {cmdLakesHelp, 0}, {cmdSizesHelp, 0},
+        // Load and save yield 1 even when they fail.
+        {cmdDeleteAllObjects, 1}, {cmdDeleteLastObject, 1}, {cmdSelectNextObject, 1},
+        {cmdLoadSettings, 1}, {cmdSaveSettings, 1},
+        {cmdCopyToClipboard, 0}, {0, 0}, {65535, 0}, // the grayed item and no items at all
     };
-    for (WORD id = 300; id <= 323; ++id) rows.push_back({id, 1});
-    for (WORD id = 400; id <= 403; ++id) rows.push_back({id, 1});
+    // Every identifier from 300 to 323 is a command of the table, and so are the four parameters.
+    for (WORD id = cmdIncludeTallBuilding; id <= cmdLargeSun; ++id) rows.push_back({id, 1});
+    for (WORD id = cmdEditLake; id <= cmdEditBuildingLocation; ++id) rows.push_back({id, 1});
     for (const Row& row : rows) {
         reset();
         then([&] { EXPECT_EQ(command(row.id), row.result) << "command " << row.id; });
@@ -31,8 +36,8 @@ TEST_F(InputTest, EveryIdentifierYieldsItsResult) {
 }
 
 TEST_F(InputTest, UnknownIdentifiersChangeNothingAndYieldZero) {
-    const WORD unknown[] = {103, 0, 1, 100, 106, 119, 121, 199, 202, 299, 324, 399, 404, 500, 509,
-                            513, 32768 + 301, 65535};
+    const WORD unknown[] = {cmdCopyToClipboard, 0, 1, 100, 106, 119, 121, 199, 202, 299, 324, 399,
+                            404, 500, 509, 513, 32768 + 301, 65535};
     then([&] {
         for (WORD id : unknown) {
             const std::string sceneBefore = sceneText();
@@ -58,13 +63,13 @@ TEST_F(InputTest, CommandsChangeTheSceneAndTheMarksBeforeTheyRedraw) {
         int value;          // its value at the paint
     };
     const Row rows[] = {
-        {313, 313, false, "showLake", 0},
-        {314, 314, false, "showBackground", 0},
-        {317, 318, false, "horizontalStreets", 1},
-        {319, 320, false, "verticalStreets", 1},
-        {301, 303, false, "buildingSets[0].buildingCount", 1},
-        {403, 400, false, "editParameter", 3},
-        {323, 322, false, "sunSize", 2},
+        {cmdDrawLake, cmdDrawLake, false, "showLake", 0},
+        {cmdDrawBackground, cmdDrawBackground, false, "showBackground", 0},
+        {cmdOneHorizontalStreet, cmdTwoHorizontalStreets, false, "horizontalStreets", 1},
+        {cmdOneVerticalStreet, cmdTwoVerticalStreets, false, "verticalStreets", 1},
+        {cmdNoSideBuilding, cmdTwoSideBuildings, false, "buildingSets[0].buildingCount", 1},
+        {cmdEditBuildingLocation, cmdEditLake, false, "editParameter", 3},
+        {cmdLargeSun, cmdSmallSun, false, "sunSize", 2},
     };
     for (const Row& row : rows) {
         reset();
@@ -89,16 +94,17 @@ TEST_F(InputTest, CommandsChangeTheSceneAndTheMarksBeforeTheyRedraw) {
 
 TEST_F(InputTest, RadioGroupWithoutCountOnlyChecksTheItem) {
     then([&] {
-        checkRadioItem(window, 301, 301, 0);
-        EXPECT_TRUE(checked(301));
-        EXPECT_TRUE(checked(303)) << "a count of 0 unchecks nothing";
-        checkRadioItem(window, 302, 301, -1);
-        EXPECT_TRUE(checked(302));
-        EXPECT_TRUE(checked(303)) << "a negative count unchecks nothing";
-        checkRadioItem(window, 302, 301, 3);
-        EXPECT_FALSE(checked(301));
-        EXPECT_TRUE(checked(302));
-        EXPECT_FALSE(checked(303));
+        constexpr int16_t none = cmdNoSideBuilding, one = cmdOneSideBuilding;
+        checkRadioItem(window, none, none, 0);
+        EXPECT_TRUE(checked(cmdNoSideBuilding));
+        EXPECT_TRUE(checked(cmdTwoSideBuildings)) << "a count of 0 unchecks nothing";
+        checkRadioItem(window, one, none, -1);
+        EXPECT_TRUE(checked(cmdOneSideBuilding));
+        EXPECT_TRUE(checked(cmdTwoSideBuildings)) << "a negative count unchecks nothing";
+        checkRadioItem(window, one, none, 3);
+        EXPECT_FALSE(checked(cmdNoSideBuilding));
+        EXPECT_TRUE(checked(cmdOneSideBuilding));
+        EXPECT_FALSE(checked(cmdTwoSideBuildings));
     });
     run();
 }
@@ -113,7 +119,7 @@ TEST_F(InputTest, SelectionOutsideTheTableIsNeverWritten) {
             scene.editParameter = 3;
             scene.buildingSets[99] = {3, 9, 5, 99, 99};
             record();
-            EXPECT_EQ(command(302), 1);
+            EXPECT_EQ(command(cmdOneSideBuilding), 1);
             key('1', '1');
             key(VK_RIGHT);
             key(VK_DOWN);
@@ -157,7 +163,7 @@ protected:
 TEST_F(LoadSaveTest, SaveShowsItsBoxWithoutRedrawAndLoadRedrawsBeforeItsBox) {
     then([&] {
         record();
-        EXPECT_EQ(command(201), 1);
+        EXPECT_EQ(command(cmdSaveSettings), 1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Save Info");
         EXPECT_EQ(boxes[0].text, "landscape settings and buildings saved to c:\\brenvale.dat");
@@ -169,7 +175,7 @@ TEST_F(LoadSaveTest, SaveShowsItsBoxWithoutRedrawAndLoadRedrawsBeforeItsBox) {
         scene.setsPerClick = 4;
         const std::string menuBefore = menuText();
         record();
-        EXPECT_EQ(command(200), 1);
+        EXPECT_EQ(command(cmdLoadSettings), 1);
         EXPECT_EQ(scene.sideGap, 0);
         EXPECT_EQ(scene.setsPerClick, 1);
         ASSERT_EQ(boxes.size(), 1u);
@@ -186,7 +192,7 @@ TEST_F(LoadSaveTest, FailedLoadOrSaveShowsOnlyTheErrorBox) {
     then([&] {
         const std::string sceneBefore = sceneText(false);
         record();
-        EXPECT_EQ(command(200), 1) << "no file yet";
+        EXPECT_EQ(command(cmdLoadSettings), 1) << "no file yet";
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].caption, "Load Info");
         EXPECT_TRUE(paints.empty());
@@ -194,7 +200,7 @@ TEST_F(LoadSaveTest, FailedLoadOrSaveShowsOnlyTheErrorBox) {
 
         record();
         core::failFileOperation(1);
-        EXPECT_EQ(command(201), 1);
+        EXPECT_EQ(command(cmdSaveSettings), 1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].caption, "Save Info");
         EXPECT_TRUE(paints.empty());

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "resources/commandids.h"
 #include "tests/qt/fixture.h"
 
 namespace qttest {
@@ -241,7 +242,7 @@ TEST_F(WaitingInput, keysTypedAheadGoToTheMenuThatOpens) {
     pump();
     const std::vector<Message> commands = recorder().of(WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].wParam, 201);
+    EXPECT_EQ(commands[0].wParam, cmdSaveSettings);
     EXPECT_TRUE(recorder().of(WM_KEYDOWN).empty());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "platform/qt/ansi.h"
+#include "resources/commandids.h"
 #include "tests/qt/fixture.h"
 
 namespace qttest {
@@ -41,7 +42,8 @@ TEST_F(Menu, barMirrorsTheModel) {
 }
 
 TEST_F(Menu, choosingAnItemPostsItsCommand) {
-    const UINT ids[] = {104, 201, 303, 312, 120};
+    const UINT ids[] = {cmdSelectNextObject, cmdSaveSettings, cmdTwoSideBuildings, cmdRepetitions9,
+                        cmdCopyright};
     for (UINT id : ids) {
         QAction* a = main->menus().action(id);
         ASSERT_NE(a, nullptr) << id;
@@ -55,7 +57,7 @@ TEST_F(Menu, choosingAnItemPostsItsCommand) {
 }
 
 TEST_F(Menu, grayedItemCannotBeChosen) {
-    QAction* a = main->menus().action(103);
+    QAction* a = main->menus().action(cmdCopyToClipboard);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->isEnabled());
     a->trigger();
@@ -64,8 +66,8 @@ TEST_F(Menu, grayedItemCannotBeChosen) {
 }
 
 TEST_F(Menu, marksStayAsTheModelHasThem) {
-    // 303 starts checked, 301 unchecked; choosing either leaves its mark alone.
-    for (UINT id : {303, 301}) {
+    // "&2" starts checked, "&no side building" unchecked; choosing either leaves its mark alone.
+    for (UINT id : {cmdTwoSideBuildings, cmdNoSideBuilding}) {
         QAction* a = main->menus().action(id);
         const bool before = core::findMenuItem(window, id)->checked;
         a->trigger();
@@ -78,12 +80,12 @@ TEST_F(Menu, marksStayAsTheModelHasThem) {
 
 TEST_F(Menu, marksFollowCheckMenuItem) {
     HMENU menu = GetMenu(window);
-    CheckMenuItem(menu, 301, MF_CHECKED);
-    CheckMenuItem(menu, 303, MF_UNCHECKED);
-    EXPECT_TRUE(main->menus().action(301)->isChecked());
-    EXPECT_FALSE(main->menus().action(303)->isChecked());
-    CheckMenuItem(menu, 301, MF_UNCHECKED);
-    EXPECT_FALSE(main->menus().action(301)->isChecked());
+    CheckMenuItem(menu, cmdNoSideBuilding, MF_CHECKED);
+    CheckMenuItem(menu, cmdTwoSideBuildings, MF_UNCHECKED);
+    EXPECT_TRUE(main->menus().action(cmdNoSideBuilding)->isChecked());
+    EXPECT_FALSE(main->menus().action(cmdTwoSideBuildings)->isChecked());
+    CheckMenuItem(menu, cmdNoSideBuilding, MF_UNCHECKED);
+    EXPECT_FALSE(main->menus().action(cmdNoSideBuilding)->isChecked());
 }
 
 TEST(MenuText, mnemonicIsTheLetterAfterASingleAmpersand) {

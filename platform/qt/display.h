@@ -1,0 +1,19 @@
+// display.h: starting without a display. The toolkit aborts when it finds none to open; the
+// program finds out first, or catches the toolkit's failure, and ends with one clear line.
+#pragma once
+
+namespace qtbackend {
+
+// The exit status when there is no display to open.
+constexpr int exitNoDisplay = 1;
+
+// False, after printing the reason on standard error, when neither a platform is chosen (on
+// the command line or by QT_QPA_PLATFORM) nor DISPLAY or WAYLAND_DISPLAY names a display.
+bool displayNamed(bool platformOnCommandLine);
+
+// Brackets the making of the QApplication: while armed, the toolkit's fatal failure to open its
+// platform ends the program with exitNoDisplay and one line, instead of an abort.
+void armDisplayGuard();
+void disarmDisplayGuard();
+
+} // namespace qtbackend

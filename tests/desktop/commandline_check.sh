@@ -1,0 +1,94 @@
+#!/bin/sh
+# commandline_check.sh: the desktop program's command line and its start without a display, run
+# on the built binary with no display in the environment: --help and --version print and exit 0,
+# a wrong command line says why on standard error and exits 2, no display exits 1 with one line
+# (also when DISPLAY names no server), and a chosen platform starts the program as usual.
+# Usage: commandline_check.sh BRENVALE VERSION WORKDIR
+set -eu
+brenvale=$1
+version=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+fail() {
+  echo "commandline: $*" >&2
+  exit 1
+}
+
+# Runs brenvale without any display or platform in the environment; the output goes to
+# $work/out and $work/err, the exit status to $status.
+run() {
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BRENVALE_DRIVE_C="$work/drive" \
+    "$@" > "$work/out" 2> "$work/err" || status=$?
+}
+expectStatus() {
+  [ "$status" -eq "$1" ] || fail "$2: exit status $status, not $1 (stderr: $(cat "$work/err"))"
+}
+expectLine() { # FILE LINE WHAT: FILE has LINE as one of its lines
+  grep -qxF -- "$2" "$work/$1" || fail "$3: no line \"$2\" in its $1: $(cat "$work/$1")"
+}
+expectEmpty() {
+  [ ! -s "$work/$1" ] || fail "$2: its $1 is not empty: $(cat "$work/$1")"
+}
+
+for option in --help -h; do
+  run "$brenvale" "$option"
+  expectStatus 0 "$option"
+  expectEmpty err "$option"
+  [ "$(head -n 1 "$work/out")" = "usage: brenvale [--help | --version] [TOOLKIT OPTION]..." ] ||
+    fail "$option: the first line is \"$(head -n 1 "$work/out")\""
+  expectLine out "  $work/drive/brenvale.dat" "$option (the settings file here)"
+  grep -qF 'brenvale-replay' "$work/out" || fail "$option: no word of brenvale-replay"
+  grep -qF 'BRENVALE_DRIVE_C' "$work/out" || fail "$option: no word of BRENVALE_DRIVE_C"
+done
+
+run "$brenvale" --version
+expectStatus 0 --version
+expectEmpty err --version
+[ "$(head -n 1 "$work/out")" = "brenvale $version" ] || fail "--version: the first line is \"$(head -n 1 "$work/out")\""
+expectLine out "Copyright (c) 2026 the Brenvale authors" --version
+
+# Wrong command lines: the message, a pointer to --help, and status 2; the toolkit's own
+# options are read with their values, so a value is never taken for an option.
+while IFS='|' read -r args message; do
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  run "$brenvale" $args
+  expectStatus 2 "$args"
+  expectEmpty out "$args"
+  expectLine err "brenvale: $message" "$args"
+  expectLine err "Try 'brenvale --help' for more information." "$args"
+done <<'CASES'
+--frobnicate|unknown option '--frobnicate'
+-x|unknown option '-x'
+--helpme|unknown option '--helpme'
+scene.dat|unexpected argument 'scene.dat': brenvale opens no files
+-platform|option '-platform' needs a value
+-style fusion extra|unexpected argument 'extra': brenvale opens no files
+-platform offscreen --version=2|unknown option '--version=2'
+CASES
+
+# No display: one line and status 1, before the toolkit is made.
+run "$brenvale"
+expectStatus 1 "no display"
+expectEmpty out "no display"
+[ "$(wc -l < "$work/err")" -eq 1 ] || fail "no display: more than one line: $(cat "$work/err")"
+expectLine err "brenvale: no display found (DISPLAY and WAYLAND_DISPLAY are not set); brenvale-replay runs sessions without one" "no display"
+
+# A display that cannot be opened: the toolkit's reason, then the program's line and status 1.
+run env DISPLAY=:2147483647 "$brenvale"
+expectStatus 1 "an unreachable display"
+expectLine err "brenvale: the display could not be opened; brenvale-replay runs sessions without one" "an unreachable display"
+
+# A platform chosen on the command line or by QT_QPA_PLATFORM starts the program without a
+# display: it shows its first frame, closes its window and exits 0.
+for how in "-platform offscreen" "QT_QPA_PLATFORM=offscreen"; do
+  rm -f "$work/frame"
+  case $how in
+    -platform*) run env BRENVALE_FIRST_FRAME_FD=3 "$brenvale" -platform offscreen 3> "$work/frame" ;;
+    *) run env "$how" BRENVALE_FIRST_FRAME_FD=3 "$brenvale" 3> "$work/frame" ;;
+  esac
+  expectStatus 0 "$how"
+  [ "$(cat "$work/frame")" = F ] || fail "$how: no first frame"
+done
+echo "commandline: --help, --version, 7 wrong command lines, no display and a chosen platform hold"
