@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     qtbackend::disarmDisplayGuard();
     QApplication::setApplicationName(QStringLiteral("brenvale"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVALE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("brenvale"));
+    // The desktop file and the AppStream metainfo carry the program's id.
+    QApplication::setDesktopFileName(QStringLiteral("org.brenvale.Brenvale"));
 
     qtbackend::QtBackend backend;
     if (const int fd = qtbackend::firstFrameFd(); fd >= 0) {
