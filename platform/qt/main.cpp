@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const int status = qtbackend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath,
                                                   std::cout, std::cerr);
     if (status >= 0) return status;
-    if (!qtbackend::displayNamed(qtbackend::platformChosen(argc, argv))) return qtbackend::exitNoDisplay;
+    if (!qtbackend::displayNamed(qtbackend::displayChosen(argc, argv))) return qtbackend::exitNoDisplay;
 
     qtbackend::armDisplayGuard();
     QApplication application(argc, argv);
