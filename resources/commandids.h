@@ -1,6 +1,6 @@
 // commandids.h: the command identifiers of the menu VORLIXMAIN, named once for the menu resource
 // that assigns them and the WM_COMMAND handling that acts on them. The numbers are the program's
-// interface: replay scripts and saved sessions name items by them, so they never change.
+// interface: replay scripts and the desktop sessions name items by them, so they never change.
 #pragma once
 
 #include "platform/win16.h"

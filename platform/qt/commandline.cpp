@@ -108,10 +108,11 @@ int readCommandLine(int argc, const char* const* argv, const char* version, cons
     return -1;
 }
 
-bool platformChosen(int argc, const char* const* argv) {
+bool displayChosen(int argc, const char* const* argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "-platform" || arg == "--platform") return true;
+        if (arg == "-platform" || arg == "--platform" || arg == "-display" || arg == "--display")
+            return true;
     }
     return false;
 }

@@ -17,7 +17,8 @@ constexpr int exitUsage = 2;
 int readCommandLine(int argc, const char* const* argv, const char* version, const char* settingsFile,
                     std::ostream& out, std::ostream& err);
 
-// True when the command line chooses the toolkit's platform (-platform NAME).
-bool platformChosen(int argc, const char* const* argv);
+// True when the command line chooses the toolkit's platform or display (-platform NAME,
+// -display NAME).
+bool displayChosen(int argc, const char* const* argv);
 
 } // namespace qtbackend

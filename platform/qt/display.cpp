@@ -33,8 +33,8 @@ void guardHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
-bool displayNamed(bool platformOnCommandLine) {
-    if (platformOnCommandLine || isSet("QT_QPA_PLATFORM")) return true;
+bool displayNamed(bool chosenOnCommandLine) {
+    if (chosenOnCommandLine || isSet("QT_QPA_PLATFORM")) return true;
     if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
     std::fprintf(stderr, "brenvale: no display found (DISPLAY and WAYLAND_DISPLAY are not set); %s\n",
                  replayHint);

@@ -7,9 +7,9 @@ namespace qtbackend {
 // The exit status when there is no display to open.
 constexpr int exitNoDisplay = 1;
 
-// False, after printing the reason on standard error, when neither a platform is chosen (on
-// the command line or by QT_QPA_PLATFORM) nor DISPLAY or WAYLAND_DISPLAY names a display.
-bool displayNamed(bool platformOnCommandLine);
+// False, after printing the reason on standard error, when neither the command line chooses a
+// platform or a display, nor QT_QPA_PLATFORM a platform, nor DISPLAY or WAYLAND_DISPLAY a display.
+bool displayNamed(bool chosenOnCommandLine);
 
 // Brackets the making of the QApplication: while armed, the toolkit's fatal failure to open its
 // platform ends the program with exitNoDisplay and one line, instead of an abort.

@@ -17,14 +17,15 @@ int main(int argc, char** argv) {
     const int status = qtbackend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath,
                                                   std::cout, std::cerr);
     if (status >= 0) return status;
-    if (!qtbackend::displayNamed(qtbackend::platformChosen(argc, argv))) return qtbackend::exitNoDisplay;
+    if (!qtbackend::displayNamed(qtbackend::displayChosen(argc, argv))) return qtbackend::exitNoDisplay;
 
     qtbackend::armDisplayGuard();
     QApplication application(argc, argv);
     qtbackend::disarmDisplayGuard();
     QApplication::setApplicationName(QStringLiteral("brenvale"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVALE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("brenvale"));
+    // The desktop file and the AppStream metainfo carry the program's id.
+    QApplication::setDesktopFileName(QStringLiteral("org.brenvale.Brenvale"));
 
     qtbackend::QtBackend backend;
     if (const int fd = qtbackend::firstFrameFd(); fd >= 0) {

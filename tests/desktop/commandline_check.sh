@@ -75,10 +75,16 @@ expectEmpty out "no display"
 [ "$(wc -l < "$work/err")" -eq 1 ] || fail "no display: more than one line: $(cat "$work/err")"
 expectLine err "brenvale: no display found (DISPLAY and WAYLAND_DISPLAY are not set); brenvale-replay runs sessions without one" "no display"
 
-# A display that cannot be opened: the toolkit's reason, then the program's line and status 1.
-run env DISPLAY=:2147483647 "$brenvale"
-expectStatus 1 "an unreachable display"
-expectLine err "brenvale: the display could not be opened; brenvale-replay runs sessions without one" "an unreachable display"
+# A display that cannot be opened, named in the environment or on the command line: the
+# toolkit's reason, then the program's line and status 1.
+for how in "DISPLAY=:2147483647" "-display :2147483647"; do
+  case $how in
+    -display*) run "$brenvale" -display :2147483647 ;;
+    *) run env "$how" "$brenvale" ;;
+  esac
+  expectStatus 1 "$how"
+  expectLine err "brenvale: the display could not be opened; brenvale-replay runs sessions without one" "$how"
+done
 
 # A platform chosen on the command line or by QT_QPA_PLATFORM starts the program without a
 # display: it shows its first frame, closes its window and exits 0.

@@ -12,6 +12,7 @@
 
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
+#include "resources/commandids.h"
 #include "resources/resources.h"
 #include "scene/scene.h"
 #include "tools/replay/events.h"
@@ -424,8 +425,8 @@ TEST_F(BackendTest, MessageBoxReportsAndLetsPendingPaintsRun) {
 TEST_F(BackendTest, KeepsThePresentedPictureMenuAndCursorAfterClose) {
     HWND w = open();
     UpdateWindow(w);
-    CheckMenuItem(GetMenu(w), 303, MF_UNCHECKED);
-    CheckMenuItem(GetMenu(w), 300, MF_CHECKED);
+    CheckMenuItem(GetMenu(w), cmdTwoSideBuildings, MF_UNCHECKED);
+    CheckMenuItem(GetMenu(w), cmdIncludeTallBuilding, MF_CHECKED);
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
     SendMessage(w, WM_SYSKEYDOWN, VK_F10, 0);
     DestroyWindow(w);
@@ -434,9 +435,9 @@ TEST_F(BackendTest, KeepsThePresentedPictureMenuAndCursorAfterClose) {
     EXPECT_EQ(shown.at(0, 0), 0xff000000u);
     EXPECT_EQ(shown.at(459, 229), 0xff000000u);
     core::MenuNode menu = *backend.shownMenu();
-    EXPECT_FALSE(core::findMenuNode(menu, 303)->checked);
-    EXPECT_TRUE(core::findMenuNode(menu, 300)->checked);
-    EXPECT_TRUE(core::findMenuNode(menu, 103)->grayed);
+    EXPECT_FALSE(core::findMenuNode(menu, cmdTwoSideBuildings)->checked);
+    EXPECT_TRUE(core::findMenuNode(menu, cmdIncludeTallBuilding)->checked);
+    EXPECT_TRUE(core::findMenuNode(menu, cmdCopyToClipboard)->grayed);
     EXPECT_EQ(core::findMenuNode(menu, 0), nullptr) << "separators are no items";
     EXPECT_EQ(backend.cursor(), platform::CursorShape::SizeNS);
     EXPECT_FALSE(backend.cursorHidden());
