@@ -346,6 +346,8 @@ TEST_F(ReplayTest, RandomScriptsNeitherCrashNorHang) {
         const Outcome r = run(script);
         EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status;
         EXPECT_EQ(core::gdiStats().liveDcs, 0);
+        const std::size_t fault = r.out.find("{\"event\":\"fault\"");
+        if (fault != std::string::npos) ADD_FAILURE() << r.out.substr(fault, r.out.find('\n', fault) - fault);
         if (r.status != 2) ++ranToTheEnd;
     }
     EXPECT_GT(ranToTheEnd, scripts / 3) << "too few random scripts ran to their end to test much";

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* usage =
     "usage: brenvale-replay [--drive-c DIR] [--time SECONDS] [--out DIR] [--golden DIR] SCRIPT\n"
     "Runs the program on a scripted session (SCRIPT - reads standard input) and prints what\n"
-    "happens as JSON Lines. Exit status: 0, 1 when an expect failed, 2 for a script error.\n";
+    "happens as JSON Lines. Exit status: 0, 1 when an expect failed or the GDI object accounting\n"
+    "found a fault, 2 for a script error.\n";
 
 constexpr std::size_t maxScriptSize = std::size_t(64) << 20;
 

@@ -1,4 +1,4 @@
-// events.cpp: the paint, gdi and box events of the replay tool's output.
+// events.cpp: the paint, gdi, box and fault events of the replay tool's output.
 #include "tools/replay/events.h"
 
 #include <cstdio>
@@ -34,6 +34,17 @@ Json gdiEvent(const core::GdiCall& call) {
 
 Json boxEvent(const std::string& title, const std::string& text) {
     return Json::object({{"event", Json::of("box")}, {"title", Json::of(title)}, {"text", Json::of(text)}});
+}
+
+Json faultEvent(int line, const std::vector<std::string>& faults, const core::GdiStats& stats) {
+    std::vector<Json> messages;
+    for (const std::string& f : faults) messages.push_back(Json::of(f));
+    return Json::object({{"event", Json::of("fault")},
+                         {"line", Json::of(line)},
+                         {"faults", Json::array(std::move(messages))},
+                         {"liveBrushes", Json::of(stats.liveBrushes)},
+                         {"livePens", Json::of(stats.livePens)},
+                         {"liveDcs", Json::of(stats.liveDcs)}});
 }
 
 } // namespace replay

@@ -1,8 +1,10 @@
 // events.h: the JSON Lines events brenvale-replay prints for what the program does: paints,
-// GDI drawing calls and message boxes. Checks and dumps build theirs in the session.
+// GDI drawing calls, message boxes and faults of the object accounting. Checks and dumps build
+// theirs in the session.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "tools/replay/json.h"
@@ -18,5 +20,8 @@ Json paintEvent(const core::PaintRecord& paint);
 Json gdiEvent(const core::GdiCall& call);
 // {"event":"box","title":...,"text":...}
 Json boxEvent(const std::string& title, const std::string& text);
+// {"event":"fault","line":N,"faults":[...],"liveBrushes":B,"livePens":P,"liveDcs":D}: the faults
+// the accounting reported since the last such event, and the objects live after the line.
+Json faultEvent(int line, const std::vector<std::string>& faults, const core::GdiStats& stats);
 
 } // namespace replay

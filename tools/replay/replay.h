@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,8 +16,11 @@
 namespace replay {
 
 constexpr int exitOk = 0;
-constexpr int exitExpectFailed = 1;
+constexpr int exitExpectFailed = 1; // an expect failed, or the object accounting found a fault
 constexpr int exitScriptError = 2;
+
+// The program a session runs: WinMain, or a test's own program of the same shape.
+using Program = int16_t (*)(HINSTANCE, HINSTANCE, const char*, int16_t);
 
 struct Options {
     std::string driveC;             // empty: BRENVALE_DRIVE_C is left as it is
@@ -51,9 +55,16 @@ public:
     // After WinMain has returned: runs the lines left after the window closed and returns the
     // exit status.
     int end();
+    // Whether the object accounting found a fault, or objects left live, after a line.
+    bool accountingFailed() const { return faultFound; }
+    // Called each time the program has finished with a line (and once after the window closed),
+    // after the accounting check, with that line's number (0 before the first).
+    void setSettledObserver(std::function<void(int line)> observer) { settledObserver = std::move(observer); }
 
 private:
     bool nextInput();
+    void settled();
+    void checkAccounting();
     bool runAction(const Command& c);
     bool runCheck(const Command& c);
     bool snapshot(const Command& c);
@@ -84,10 +95,15 @@ private:
     std::vector<Box> boxes;
     std::size_t boxesChecked = 0;
     int menuBarChecked = 0;
+    int lastLine = 0;            // the line whose effects the program is working through
+    std::size_t faultsReported = 0;
+    int liveReported[3] = {0, 0, 0}; // brushes, pens and DCs live at the last fault event
+    bool faultFound = false;
+    std::function<void(int)> settledObserver;
 };
 
-// Runs a whole script on the real program and returns the exit status.
+// Runs a whole script on the program (the real one unless told) and returns the exit status.
 int runScript(const Options& options, const std::string& name, std::string_view text, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, Program program = WinMain);
 
 } // namespace replay

@@ -1,6 +1,7 @@
 // session.cpp: runs a parsed script on the real program. Actions are posted as the program waits
 // for input, one line per wait, so the message loop settles (queue empty, no paint pending)
 // before the next line; checks and dumps run at those points and again after the window closed.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,7 @@ void Session::begin() {
     headlessBackend.setInputSource([this] { return nextInput(); });
     for (next = 0; next < script.setupCount; ++next) {
         const Command& c = script.commands[next];
+        lastLine = c.line;
         if (c.op == Op::Client)
             headlessBackend.setClientSize(c.numbers[0], c.numbers[1]);
         else
@@ -77,6 +79,7 @@ void Session::begin() {
 }
 
 int Session::end() {
+    settled();
     if (!scriptFailed && typing != nullptr) failScript(typing->line, "the window closed while typing");
     while (!scriptFailed && next < script.commands.size()) {
         const Command& c = script.commands[next++];
@@ -91,11 +94,34 @@ int Session::end() {
     headlessBackend.setBoxObserver({});
     out.flush();
     if (scriptFailed) return exitScriptError;
-    return expectFailed ? exitExpectFailed : exitOk;
+    return expectFailed || faultFound ? exitExpectFailed : exitOk;
+}
+
+// Reports what the object accounting found since the last report: every fault it logged, and
+// objects left live once the program has finished with a line (a leak stays live, so it is
+// reported again only when the counts change).
+void Session::settled() {
+    checkAccounting();
+    if (settledObserver) settledObserver(lastLine);
+}
+
+void Session::checkAccounting() {
+    const core::GdiStats& stats = core::gdiStats();
+    const int live[3] = {stats.liveBrushes, stats.livePens, stats.liveDcs};
+    const bool newFaults = stats.faultLog.size() > faultsReported;
+    const bool anyLive = live[0] > 0 || live[1] > 0 || live[2] > 0;
+    const bool liveChanged = !std::equal(std::begin(live), std::end(live), std::begin(liveReported));
+    if (!newFaults && !(anyLive && liveChanged)) return;
+    faultFound = true;
+    const std::vector<std::string> faults(stats.faultLog.begin() + std::ptrdiff_t(faultsReported), stats.faultLog.end());
+    emit(faultEvent(lastLine, faults, stats));
+    faultsReported = stats.faultLog.size();
+    std::copy(std::begin(live), std::end(live), std::begin(liveReported));
 }
 
 bool Session::nextInput() {
     if (scriptFailed) return false;
+    settled();
     if (typing != nullptr) {
         HWND w = liveWindow();
         if (w == nullptr) return false; // end() reports the keys left
@@ -107,6 +133,7 @@ bool Session::nextInput() {
     }
     while (next < script.commands.size()) {
         const Command& c = script.commands[next++];
+        lastLine = c.line;
         if (isAction(c.op)) return runAction(c);
         if (!runCheck(c)) return false;
     }
@@ -341,12 +368,12 @@ void Session::setTracing(bool on) {
 }
 
 int runScript(const Options& options, const std::string& name, std::string_view text, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, Program program) {
     Session session(options, name, out, err);
     if (!session.load(text)) return exitScriptError;
     session.begin();
     platform::setBackend(&session.backend());
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    program(nullptr, nullptr, "", SW_SHOWNORMAL);
     platform::setBackend(nullptr);
     return session.end();
 }
