@@ -367,15 +367,19 @@ void Session::setTracing(bool on) {
         core::setGdiTracer({});
 }
 
+int Session::run(std::string_view text, Program program) {
+    if (!load(text)) return exitScriptError;
+    begin();
+    platform::setBackend(&headlessBackend);
+    program(nullptr, nullptr, "", SW_SHOWNORMAL);
+    platform::setBackend(nullptr);
+    return end();
+}
+
 int runScript(const Options& options, const std::string& name, std::string_view text, std::ostream& out,
               std::ostream& err, Program program) {
     Session session(options, name, out, err);
-    if (!session.load(text)) return exitScriptError;
-    session.begin();
-    platform::setBackend(&session.backend());
-    program(nullptr, nullptr, "", SW_SHOWNORMAL);
-    platform::setBackend(nullptr);
-    return session.end();
+    return session.run(text, program);
 }
 
 } // namespace replay
