@@ -3,6 +3,7 @@
 // must be clean and the Scene within its invariants. Inputs beyond the bounds below are skipped,
 // so each run stays short; snapshots and the drive C: live in a temporary folder emptied after
 // every input.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ namespace {
 constexpr std::size_t maxCommands = 200;
 constexpr int maxClientSide = 2000;
 constexpr std::size_t maxKeyStrokes = 200; // all `key`, `type` and `char` strokes together
+// Each step (an action, or one key of a `type` line) may repaint the whole client area, so the
+// largest client area a script reaches times its steps is bounded too: the default window can
+// take every step the caps allow, a 2000 x 2000 one ten (about a second under the sanitizers).
+constexpr long long maxPixelSteps = 40'000'000;
 
 std::filesystem::path workDirectory;
 
@@ -33,12 +38,17 @@ void removeWork() {
 bool withinBounds(const replay::ParsedScript& script) {
     if (script.commands.size() > maxCommands) return false;
     std::size_t strokes = 0;
+    long long steps = 0;
+    long long largestArea = 460 * 230;
     for (const replay::Command& c : script.commands) {
         strokes += c.keys.size();
+        if (replay::isAction(c.op)) steps += std::max<long long>(1, static_cast<long long>(c.keys.size()));
         const bool sized = c.op == replay::Op::Client || c.op == replay::Op::Size;
-        if (sized && (c.numbers[0] > maxClientSide || c.numbers[1] > maxClientSide)) return false;
+        if (!sized) continue;
+        if (c.numbers[0] > maxClientSide || c.numbers[1] > maxClientSide) return false;
+        largestArea = std::max(largestArea, static_cast<long long>(c.numbers[0]) * c.numbers[1]);
     }
-    return strokes <= maxKeyStrokes;
+    return strokes <= maxKeyStrokes && largestArea * steps <= maxPixelSteps;
 }
 
 bool isFlag(int16_t v) { return v == 0 || v == 1; }

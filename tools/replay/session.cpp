@@ -97,14 +97,15 @@ int Session::end() {
     return expectFailed || faultFound ? exitExpectFailed : exitOk;
 }
 
-// Reports what the object accounting found since the last report: every fault it logged, and
-// objects left live once the program has finished with a line (a leak stays live, so it is
-// reported again only when the counts change).
+// The program has finished with a line: the accounting is checked, then the observer told.
 void Session::settled() {
     checkAccounting();
     if (settledObserver) settledObserver(lastLine);
 }
 
+// Reports what the object accounting found since the last report: every fault it logged, and
+// objects left live now that the program has finished with a line (a leak stays live, so it is
+// reported again only when the counts change).
 void Session::checkAccounting() {
     const core::GdiStats& stats = core::gdiStats();
     const int live[3] = {stats.liveBrushes, stats.livePens, stats.liveDcs};
