@@ -1,6 +1,6 @@
 #!/bin/sh
 # test.sh: installs what is missing, then builds and runs every test twice (a normal build and
-# one with AddressSanitizer and UndefinedBehaviorSanitizer), then runs the settings-file fuzzer.
+# one with AddressSanitizer and UndefinedBehaviorSanitizer), then runs the two fuzzers side by side.
 set -e
 cd "$(dirname "$0")/.."
 tools/setup.sh

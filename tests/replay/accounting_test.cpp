@@ -53,7 +53,13 @@ std::vector<std::string> faultEvents(const std::string& out) {
     return events;
 }
 
-TEST(Accounting, FaultsAndLiveObjectsAfterALineFailTheSession) {
+// Frees what the misusing program leaked, once the test has looked at it.
+class Accounting : public ::testing::Test {
+protected:
+    void TearDown() override { core::resetState(); }
+};
+
+TEST_F(Accounting, FaultsAndLiveObjectsAfterALineFailTheSession) {
     struct Case {
         const char* script;
         int status;
@@ -90,7 +96,7 @@ TEST(Accounting, FaultsAndLiveObjectsAfterALineFailTheSession) {
     }
 }
 
-TEST(Accounting, EachNewLeakIsReportedAtItsOwnLine) {
+TEST_F(Accounting, EachNewLeakIsReportedAtItsOwnLine) {
     replay::Options options;
     options.time = 1000;
     std::ostringstream out, err;

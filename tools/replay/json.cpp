@@ -9,6 +9,13 @@
 
 namespace replay {
 
+Json::Json() = default;
+Json::~Json() = default;
+Json::Json(const Json&) = default;
+Json::Json(Json&&) noexcept = default;
+Json& Json::operator=(const Json&) = default;
+Json& Json::operator=(Json&&) noexcept = default;
+
 Json Json::of(bool v) {
     Json j;
     j.kind = Kind::Bool;

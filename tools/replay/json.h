@@ -20,6 +20,15 @@ struct Json {
     std::vector<Json> items;
     std::vector<std::pair<std::string, Json>> members;
 
+    // Made in json.cpp, where Json is complete: clang's C++20 library cannot instantiate
+    // vectors of a pair holding a type that is still being defined.
+    Json();
+    ~Json();
+    Json(const Json&);
+    Json(Json&&) noexcept;
+    Json& operator=(const Json&);
+    Json& operator=(Json&&) noexcept;
+
     static Json null() { return Json{}; }
     static Json of(bool v);
     static Json of(int v) { return of(static_cast<long long>(v)); }

@@ -45,16 +45,12 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Parses the script; false after printing "name:LINE: message" for the first malformed line.
-    bool load(std::string_view text);
-    // Forgets any earlier session in this process, sets BRENVALE_DRIVE_C, installs the paint
-    // and box reports and runs the setup lines (`client`, `gdi`). Then install backend() and
-    // call WinMain: the backend takes the script's lines as the program waits for input.
-    void begin();
-    headless::HeadlessBackend& backend() { return headlessBackend; }
-    // After WinMain has returned: runs the lines left after the window closed and returns the
-    // exit status.
-    int end();
+    // Runs the script on the program with the headless backend installed and returns the exit
+    // status: parses it (a malformed line runs nothing: "name:LINE: message" and status 2),
+    // forgets any earlier session in this process, sets BRENVALE_DRIVE_C, runs the setup lines
+    // (`client`, `gdi`) and calls the program, whose waits for input take the script's lines;
+    // after it has returned, runs the lines left.
+    int run(std::string_view text, Program program = WinMain);
     // Whether the object accounting found a fault, or objects left live, after a line.
     bool accountingFailed() const { return faultFound; }
     // Called each time the program has finished with a line (and once after the window closed),
@@ -62,6 +58,9 @@ public:
     void setSettledObserver(std::function<void(int line)> observer) { settledObserver = std::move(observer); }
 
 private:
+    bool load(std::string_view text);
+    void begin();
+    int end();
     bool nextInput();
     void settled();
     void checkAccounting();

@@ -97,14 +97,15 @@ int Session::end() {
     return expectFailed || faultFound ? exitExpectFailed : exitOk;
 }
 
-// Reports what the object accounting found since the last report: every fault it logged, and
-// objects left live once the program has finished with a line (a leak stays live, so it is
-// reported again only when the counts change).
+// The program has finished with a line: the accounting is checked, then the observer told.
 void Session::settled() {
     checkAccounting();
     if (settledObserver) settledObserver(lastLine);
 }
 
+// Reports what the object accounting found since the last report: every fault it logged, and
+// objects left live now that the program has finished with a line (a leak stays live, so it is
+// reported again only when the counts change).
 void Session::checkAccounting() {
     const core::GdiStats& stats = core::gdiStats();
     const int live[3] = {stats.liveBrushes, stats.livePens, stats.liveDcs};
@@ -367,15 +368,19 @@ void Session::setTracing(bool on) {
         core::setGdiTracer({});
 }
 
+int Session::run(std::string_view text, Program program) {
+    if (!load(text)) return exitScriptError;
+    begin();
+    platform::setBackend(&headlessBackend);
+    program(nullptr, nullptr, "", SW_SHOWNORMAL);
+    platform::setBackend(nullptr);
+    return end();
+}
+
 int runScript(const Options& options, const std::string& name, std::string_view text, std::ostream& out,
               std::ostream& err, Program program) {
     Session session(options, name, out, err);
-    if (!session.load(text)) return exitScriptError;
-    session.begin();
-    platform::setBackend(&session.backend());
-    program(nullptr, nullptr, "", SW_SHOWNORMAL);
-    platform::setBackend(nullptr);
-    return session.end();
+    return session.run(text, program);
 }
 
 } // namespace replay
