@@ -140,15 +140,15 @@ TEST_F(StorageTest, NewFilesGetTheUsersModeAndOldFilesKeepTheirs) {
 }
 
 // Saves two sets in a child that is killed before its n-th file operation, for every n, with
-// unnamed temporary files and with named ones. Whatever the kill leaves, the old file is whole,
-// and the next save leaves nothing but the new file.
+// unnamed temporary files (where the host makes them) and with named ones. Whatever the kill
+// leaves, the old file is whole, and the next save leaves nothing but the new file.
 TEST_F(StorageTest, AKilledSaveLeavesNothingThatLasts) {
     const std::string newFile = "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n1\r\n3\r\n9\r\n5\r\n100\r\n150\r\n"
                                 "2\r\n12\r\n7\r\n250\r\n160\r\n";
     scene.lastSetIndex = 1;
     scene.buildingSets[0] = {3, 9, 5, 100, 150};
     scene.buildingSets[1] = {2, 12, 7, 250, 160};
-    for (bool unnamed : {true, false}) {
+    for (bool unnamed : {hostMakesUnnamedFiles(drive), false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
         core::allowUnnamedTemporaries(unnamed);
         int kills = 0;

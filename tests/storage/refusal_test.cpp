@@ -50,7 +50,7 @@ TEST_F(StorageTest, ASaveThatFailsAtAnyStepLeavesTheOldFile) {
     scene.buildingSets[1] = {2, 12, 7, 250, 160};
     for (int way = 0; way < 4; ++way) {
         const bool existing = way % 2 == 0;
-        const bool unnamed = way < 2;
+        const bool unnamed = way < 2 && hostMakesUnnamedFiles(drive);
         SCOPED_TRACE(existing ? "over an old file" : "a new file");
         SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
         core::allowUnnamedTemporaries(unnamed);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -109,6 +110,15 @@ inline bool asUnprivilegedUser(const std::function<bool()>& check) {
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+// Whether the host makes unnamed files in folder; where it does not, saves fall back to named
+// temporaries, so a test that asks for unnamed ones sees named ones.
+inline bool hostMakesUnnamedFiles(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 inline std::string fixture(const std::string& name) {
