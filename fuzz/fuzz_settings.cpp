@@ -1,7 +1,9 @@
 // fuzz_settings.cpp: a libFuzzer target for loading the settings file. Each input becomes the
 // file c:\brenvale.dat on a drive C: of its own; loading must never crash, must show exactly one
-// box when it refuses and none when it loads, must leave the Scene alone when it refuses, and
-// must change only the saved fields, within their limits, when it loads.
+// box when it refuses and none when it loads, and must leave the Scene alone when it refuses. A
+// file that loads, with its values within their limits, must save, and the saved file must load
+// back into the same scene.
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +52,15 @@ void fail(const char* what) {
 bool withinLimits() {
     if (scene.setsPerClick > 9 || scene.omitTallBuilding < 0 || scene.omitTallBuilding > 1) return false;
     if (scene.horizontalStreets < 1 || scene.horizontalStreets > 2) return false;
+    if (scene.verticalStreets < 1 || scene.verticalStreets > 2) return false;
     if (scene.lastSetIndex < -1 || scene.lastSetIndex >= MaxBuildingSets) return false;
     if (!std::isfinite(scene.zoom)) return false;
-    for (int i = 0; i <= scene.lastSetIndex; ++i)
-        if (scene.buildingSets[i].buildingCount < 1 || scene.buildingSets[i].buildingCount > 3) return false;
+    for (int i = 0; i <= scene.lastSetIndex; ++i) {
+        const BuildingSet& set = scene.buildingSets[i];
+        if (set.buildingCount < 1 || set.buildingCount > 3) return false;
+        if (set.floorHeight < 0 || set.floorHeight > 99) return false;
+        if (set.tallFloors < 0 || set.tallFloors > 99) return false;
+    }
     return true;
 }
 
@@ -63,17 +70,23 @@ void copyScene(Scene& to, const Scene& from) {
 }
 bool sameScene(const Scene& a, const Scene& b) { return std::memcmp(&a, &b, sizeof(Scene)) == 0; }
 
-// The scene before the load with the saved fields taken from the scene after it.
-void withSavedFields(Scene& expected, const Scene& before) {
-    copyScene(expected, before);
-    expected.setsPerClick = scene.setsPerClick;
-    expected.zoom = scene.zoom;
-    expected.omitTallBuilding = scene.omitTallBuilding;
-    expected.sideGap = scene.sideGap;
-    expected.verticalStreets = scene.verticalStreets;
-    expected.horizontalStreets = scene.horizontalStreets;
-    expected.lastSetIndex = scene.lastSetIndex;
-    for (int i = 0; i <= scene.lastSetIndex; ++i) expected.buildingSets[i] = scene.buildingSets[i];
+// The bytes of the settings file as it now is.
+std::string fileBytes() {
+    std::string bytes;
+    std::FILE* file = std::fopen(settingsFile.c_str(), "rb");
+    if (file == nullptr) fail("cannot read the saved file");
+    for (int c = std::getc(file); c != EOF; c = std::getc(file)) bytes += char(c);
+    std::fclose(file);
+    return bytes;
+}
+
+// Saves the scene, loads the saved file into start and returns the file's bytes.
+std::string saveAndLoad(const Scene& start) {
+    if (saveSettings("c:\\brenvale.dat") != 1 || backend.boxes != 0) fail("a loaded scene did not save");
+    const std::string bytes = fileBytes();
+    copyScene(scene, start);
+    if (loadSettings("c:\\brenvale.dat") != 1 || backend.boxes != 0) fail("a saved file did not load");
+    return bytes;
 }
 
 } // namespace
@@ -104,9 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (result == 1) {
         if (backend.boxes != 0) fail("a load that succeeded showed a box");
         if (!withinLimits()) fail("a loaded value lies outside its limits");
-        static Scene expected;
-        withSavedFields(expected, before);
-        if (!sameScene(expected, scene)) fail("loading changed a field the file does not hold");
+        // What loads must save, and the saved file must load back into the same scene; the zoom
+        // is written with six significant digits, so it comes back to within them.
+        static Scene loaded;
+        copyScene(loaded, scene);
+        const std::string saved = saveAndLoad(before);
+        if (!(std::fabs(scene.zoom - loaded.zoom) <= 1e-5f * std::fabs(loaded.zoom) + FLT_TRUE_MIN))
+            fail("the zoom does not come back from the saved file");
+        loaded.zoom = scene.zoom;
+        if (!sameScene(loaded, scene)) fail("the saved file loads back into another scene");
+        // Saved once, the text no longer changes.
+        if (saveAndLoad(before) != saved) fail("a file saved from a saved file differs from it");
     } else {
         if (result != 0) fail("loading returned neither 0 nor 1");
         if (backend.boxes != 1) fail("a refused load did not show exactly one box");

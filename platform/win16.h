@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // ---- Basic types ---------------------------------------------------------------------------
@@ -318,18 +319,24 @@ BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length);
 // ---- KERNEL: files -------------------------------------------------------------------------
 
 // Paths are DOS paths ("c:\brenvale.dat") on the mapped drive C:. A file opened with OF_CREATE
-// or OF_WRITE is written to a new file beside the target; _lclose moves it over the target only
-// when every write succeeded and the data is on disk, and returns HFILE_ERROR otherwise, leaving
-// the target as it was. OF_WRITE needs an existing, writable target. OF_EXIST only tests.
+// or OF_WRITE is written to a new file in the target's folder; _lclose moves it over the target
+// only when every write succeeded and the data is on disk, and returns HFILE_ERROR otherwise,
+// leaving the target as it was. A symbolic link stays and the file it names is replaced. The
+// target must be a regular file this user may write, or absent for OF_CREATE. OF_EXIST only
+// tests for a regular file.
 HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
 UINT _lwrite(HFILE file, const char* buffer, UINT count); // bytes written, or 0xFFFF on failure
 HFILE _lclose(HFILE file);
 int16_t lstrlen(const char* text);
 
-// Maps a DOS path to the host file behind it. Drive C: is the directory BRENVALE_DRIVE_C, else
+// Maps a DOS path to the host file behind it. Drive C: is the directory BRENVALE_DRIVE_C when it
+// is an absolute path (a relative one is ignored, with a line on stderr), else
 // $XDG_DATA_HOME/brenvale (default ~/.local/share/brenvale). Returns false for a path that would
 // leave that directory (a ".." component, another drive, an absolute host path) or is empty.
 bool mapDosPath(const char* dosPath, std::string& hostPath);
+// Opens the file behind a DOS path for reading, as the C library's binary read mode does, but only
+// a regular file: a FIFO, device or folder is refused without waiting. Null when it cannot be read.
+std::FILE* openDosFile(const char* dosPath);
 
 // ---- C library services --------------------------------------------------------------------
 

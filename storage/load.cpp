@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "storage/settings.h"
 #include "storage/settingsfile.h"
@@ -14,19 +13,18 @@ namespace {
 
 struct SettingsReader {
     std::FILE* file = nullptr;
-    int nextLine = 1;                 // the file's line on which the next piece starts
-    int line = 0;                     // the file's line on which the last piece started
+    int line = 0;                     // the line being read: every piece counts as one
     char text[settingsLineSize] = {}; // the last piece read
     char reason[160] = {};            // why the file was refused
     bool unreadable = false;          // the host could not read the file
 };
 
 // Reads the next line, as a text-mode stream gives it (CR LF, or LF alone, ends a line), with the
-// limit of the line buffer: a longer line comes in pieces, each taking the place of one line.
-// Returns false at the end of the file or when reading fails.
+// limit of the line buffer: a longer line comes in pieces, each taking the place of one line and
+// counted as one in the refusal box. Returns false at the end of the file or when reading fails.
 bool readLine(SettingsReader& reader) {
     std::size_t length = 0;
-    reader.line = reader.nextLine;
+    ++reader.line;
     while (length < settingsLineSize - 1) {
         int c = std::getc(reader.file);
         if (c == EOF) break;
@@ -38,10 +36,7 @@ bool readLine(SettingsReader& reader) {
                 std::ungetc(next, reader.file);
         }
         reader.text[length++] = char(c);
-        if (c == '\n') {
-            ++reader.nextLine;
-            break;
-        }
+        if (c == '\n') break;
     }
     reader.text[length] = '\0';
     if (std::ferror(reader.file)) {
@@ -85,26 +80,34 @@ bool readZoom(SettingsReader& reader, float& zoom) {
     return true;
 }
 
-bool readBuildingSet(SettingsReader& reader, int index, BuildingSet& set) {
+// Reads one field of set index, named as buildingSets[index].field in the box.
+bool readSetField(SettingsReader& reader, int index, const char* field, int low, int high, int16_t& value) {
     char name[48];
-    std::snprintf(name, sizeof name, "buildingSets[%d].buildingCount", index);
-    return readInteger(reader, name, 1, 3, set.buildingCount) &&
-           readInteger(reader, "floorHeight", INT16_MIN, INT16_MAX, set.floorHeight) &&
-           readInteger(reader, "tallFloors", INT16_MIN, INT16_MAX, set.tallFloors) &&
-           readInteger(reader, "x", INT16_MIN, INT16_MAX, set.x) &&
-           readInteger(reader, "y", INT16_MIN, INT16_MAX, set.y);
+    std::snprintf(name, sizeof name, "buildingSets[%d].%s", index, field);
+    return readInteger(reader, name, low, high, value);
+}
+
+// The program writes floor heights of 9 to 20 and 3 to 9 tall floors; hand-edited files may hold
+// more, up to 99, beyond which a single paint would take seconds.
+bool readBuildingSet(SettingsReader& reader, int index, BuildingSet& set) {
+    return readSetField(reader, index, "buildingCount", 1, 3, set.buildingCount) &&
+           readSetField(reader, index, "floorHeight", 0, 99, set.floorHeight) &&
+           readSetField(reader, index, "tallFloors", 0, 99, set.tallFloors) &&
+           readSetField(reader, index, "x", INT16_MIN, INT16_MAX, set.x) &&
+           readSetField(reader, index, "y", INT16_MIN, INT16_MAX, set.y);
 }
 
 // Reads the whole file into record, checking each value as it comes; false names the first
 // wrong line in the reader's reason (or marks the file unreadable).
 bool readSettings(SettingsReader& reader, SettingsRecord& record) {
-    // More repetitions than nine would make every paint take minutes; the tables behind the
-    // other counts hold what the limits allow.
+    // More repetitions than nine would make every paint take minutes, and every vertical street
+    // beyond the two the menu offers slows it; the tables behind the other counts hold what the
+    // limits allow.
     if (!readInteger(reader, "setsPerClick", INT16_MIN, 9, record.setsPerClick) ||
         !readZoom(reader, record.zoom) ||
         !readInteger(reader, "omitTallBuilding", 0, 1, record.omitTallBuilding) ||
         !readInteger(reader, "sideGap", INT16_MIN, INT16_MAX, record.sideGap) ||
-        !readInteger(reader, "verticalStreets", INT16_MIN, INT16_MAX, record.verticalStreets) ||
+        !readInteger(reader, "verticalStreets", 1, 2, record.verticalStreets) ||
         !readInteger(reader, "horizontalStreets", 1, 2, record.horizontalStreets) ||
         !readInteger(reader, "lastSetIndex", -1, MaxBuildingSets - 1, record.lastSetIndex))
         return false;
@@ -131,10 +134,9 @@ void storeSettings(const SettingsRecord& record) {
 
 int16_t loadSettings(const char* path) {
     char pathBuffer[settingsPathSize];
-    std::string hostPath;
     std::FILE* file = nullptr;
-    if (copySettingsPath(path, pathBuffer) && mapDosPath(pathBuffer, hostPath))
-        file = std::fopen(hostPath.c_str(), "rb"); // line ends are read the same on every host
+    if (copySettingsPath(path, pathBuffer))
+        file = openDosFile(pathBuffer); // binary: line ends are read the same on every host
     if (file == nullptr) {
         reportFileError(pathBuffer, "read");
         return 0;

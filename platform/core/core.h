@@ -133,8 +133,15 @@ void setPaintObserver(PaintObserver observer);
 // ---- Files ---------------------------------------------------------------------------------
 
 // Makes the n-th file operation from now (1 = the next) fail, for tests: OpenFile, each _lwrite,
-// the flush, the close and the rename each count as one. 0 turns it off.
+// the flush, the link of an unnamed file, the close and the rename each count as one. 0 turns
+// it off.
 void failFileOperation(int n);
+// Calls hook with each file operation's number (1 for the first after the call) before it runs,
+// for tests that stop or kill a save part-way. An empty hook turns it off.
+void setFileOperationHook(std::function<void(int)> hook);
+// Lets saves write to unnamed temporary files where the host has them (the default), or makes
+// them use named ones as on hosts without, for tests of both ways.
+void allowUnnamedTemporaries(bool allowed);
 
 // ---- Lifetime ------------------------------------------------------------------------------
 

@@ -1,11 +1,18 @@
-// files.cpp: the KERNEL file calls on the mapped drive C:. Writing is crash-safe: a file opened
-// for writing goes to a new file beside the target, and _lclose flushes it and moves it over the
-// target only when every write succeeded; otherwise the target stays as it was.
+// files.cpp: the KERNEL file calls on the mapped drive C:. Reading opens regular files only and
+// never waits on a FIFO or a device. Writing is crash-safe: the new text goes to a temporary file
+// in the target's folder, unnamed where the host allows it, and _lclose moves it over the target
+// only when every write succeeded and the data is on disk; otherwise the target stays as it was.
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,22 +24,39 @@ namespace {
 struct OpenWrite {
     bool used = false;
     int fd = -1;
-    std::string target;
-    std::string temp;
+    bool unnamed = false; // an O_TMPFILE file, not yet linked into the folder
+    std::string target;   // the file the save replaces, symbolic links followed
+    std::string temp;     // the temporary file's name once it has one
+    mode_t mode = 0;      // the mode the file gets, for a target that exists
+    bool keepMode = false;
     bool failed = false;
 };
 
 std::vector<OpenWrite> openFiles(8);
-int failCountdown = 0; // the n-th operation from now fails; 0: off
+int failCountdown = 0;                  // the n-th operation from now fails; 0: off
+std::function<void(int)> operationHook; // called before each operation, for tests
+int operationCount = 0;                 // operations since the hook was set
+std::string ignoredDrive;               // the relative BRENVALE_DRIVE_C last reported
+bool unnamedAllowed = true;             // false: saves use named temporaries, for tests
 
 // Counts one file operation and tells whether the test seam makes it fail.
 bool injectedFailure() {
+    if (operationHook) operationHook(++operationCount);
     if (failCountdown <= 0) return false;
     return --failCountdown == 0;
 }
 
 std::string driveRoot() {
-    if (const char* dir = std::getenv("BRENVALE_DRIVE_C"); dir != nullptr && *dir != '\0') return dir;
+    if (const char* dir = std::getenv("BRENVALE_DRIVE_C"); dir != nullptr && *dir != '\0') {
+        if (*dir == '/') return dir;
+        // A relative folder would depend on where the program was started: it is ignored, as
+        // the base directory rules ignore a relative XDG_DATA_HOME, and said once per value.
+        if (ignoredDrive != dir) {
+            ignoredDrive = dir;
+            std::fprintf(stderr,
+                         "brenvale: BRENVALE_DRIVE_C \"%s\" is not an absolute path; it is ignored\n", dir);
+        }
+    }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
         return std::string(data) + "/brenvale";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
@@ -40,18 +64,138 @@ std::string driveRoot() {
     return {};
 }
 
-// Makes the drive directory itself (not any directory below it) on first write.
+// Makes the drive folder itself on first write, private to the user as data folders are; a
+// missing parent is a mistake in the setting and makes the write fail.
 bool ensureDriveRoot(const std::string& root) {
-    std::string path;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = root.find('/', pos + 1);
-        path = root.substr(0, pos);
-        if (path.empty()) continue;
-        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
+    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The file a path names once symbolic links are followed: the path itself when it is no link,
+// the link's target when that does not exist yet, empty when the links go round or fail.
+std::string followLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
+        if (!S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+        if (length <= 0) return {};
+        std::string link(buffer.data(), std::size_t(length));
+        path = link[0] == '/' ? link : folderOf(path) + "/" + link;
+    }
+    return {};
+}
+
+// The user's file creation mask, read without changing it: umask() sets the mask while it reads
+// it, which races with any other thread creating files. Returns false when the host has no
+// /proc to tell it.
+bool readUmask(mode_t& mask) {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) return false;
+    bool found = false;
+    char line[256];
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = mode_t(value & 0777);
+            found = true;
+        }
+    }
+    std::fclose(status);
+    return found;
+}
+
+// The temporary files of a save of name: name, ".tmp" and six letters or digits.
+constexpr const char* tempMark = ".tmp";
+constexpr int tempLetters = 6;
+constexpr char tempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string tempName(const std::string& name) {
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> letter(0, int(sizeof tempAlphabet) - 2);
+    std::string result = name + tempMark;
+    for (int i = 0; i < tempLetters; ++i) result += tempAlphabet[letter(generator)];
+    return result;
+}
+
+bool isTempOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + tempMark;
+    if (entry.size() != prefix.size() + tempLetters || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (std::strchr(tempAlphabet, entry[i]) == nullptr) return false;
+    return true;
+}
+
+// Removes the temporary files that earlier saves of name left in folder when they were killed:
+// regular files of this user that no running save holds locked.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTempOf(entry->d_name, name)) continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Opens the new file of a save in folder: an unnamed file where the host has O_TMPFILE and /proc
+// (which links it in later), else a named one. A new target gets what a plain new file gets,
+// 0666 less the umask; the named file is created with 0666 and the kernel applies the umask.
+// The unnamed file is created with the umask applied already, which is the same mode on every
+// kernel: some do not apply the umask to O_TMPFILE. Folders with default ACLs may then give it
+// a stricter mode than a plain file, never a looser one. An existing target's mode is kept.
+bool openTemporary(OpenWrite& f) {
+    const std::string folder = folderOf(f.target);
+    mode_t mask = 0;
+    if (unnamedAllowed && readUmask(mask)) {
+        f.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
+        f.unnamed = f.fd >= 0;
+    }
+    for (int attempt = 0; f.fd < 0 && attempt < 100; ++attempt) {
+        f.temp = folder + "/" + tempName(nameOf(f.target));
+        f.fd = ::open(f.temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (f.fd < 0 && errno != EEXIST) break;
+    }
+    if (f.fd < 0) {
+        f.temp.clear();
+        return false;
+    }
+    // The lock tells a later save's clean-up that this file is still being written.
+    ::flock(f.fd, LOCK_EX | LOCK_NB);
+    if (f.keepMode) ::fchmod(f.fd, f.mode);
+    return true;
+}
+
+// Gives the unnamed file a temporary name in the target's folder, now that it is complete.
+bool linkTemporary(OpenWrite& f) {
+    const std::string self = "/proc/self/fd/" + std::to_string(f.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = folderOf(f.target) + "/" + tempName(nameOf(f.target));
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            f.temp = temp;
+            f.unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 bool writeAll(int fd, const char* data, std::size_t count) {
@@ -120,6 +264,25 @@ bool mapDosPath(const char* dosPath, std::string& hostPath) {
     return true;
 }
 
+std::FILE* openDosFile(const char* dosPath) {
+    std::string host;
+    if (!mapDosPath(dosPath, host)) return nullptr;
+    // Opening a FIFO for reading would wait for a writer: the open does not wait, and only a
+    // regular file is read.
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
     if (info != nullptr) {
         *info = OFSTRUCT{};
@@ -129,32 +292,31 @@ HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
     std::string host;
     if (!mapDosPath(path, host)) return HFILE_ERROR;
     struct stat st {};
-    const bool exists = ::stat(host.c_str(), &st) == 0;
-    if (style & OF_EXIST) return (exists && S_ISREG(st.st_mode)) ? 0 : HFILE_ERROR;
+    if (style & OF_EXIST) return (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? 0 : HFILE_ERROR;
     if (!(style & (OF_CREATE | OF_WRITE | OF_READWRITE))) return HFILE_ERROR; // reading uses the C library
-    if (exists && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return HFILE_ERROR; // read-only
+
+    // A symbolic link stays; the file it names is the one replaced, in that file's folder.
+    const std::string target = followLinks(host);
+    if (target.empty()) return HFILE_ERROR;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return HFILE_ERROR;              // a FIFO, device, folder
+    if (exists && ::access(target.c_str(), W_OK) != 0) return HFILE_ERROR; // not this user's to write
     if (!exists && !(style & OF_CREATE)) return HFILE_ERROR;
     if (injectedFailure()) return HFILE_ERROR;
-
-    const std::string root = driveRoot();
-    if (!ensureDriveRoot(root)) return HFILE_ERROR;
-    std::vector<char> pattern(host.begin(), host.end());
-    const std::string suffix = ".tmpXXXXXX";
-    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-    pattern.push_back('\0');
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return HFILE_ERROR;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    if (!ensureDriveRoot(driveRoot())) return HFILE_ERROR;
 
     for (std::size_t i = 0; i < openFiles.size(); ++i) {
         if (openFiles[i].used) continue;
-        openFiles[i] = OpenWrite{true, fd, host, pattern.data(), false};
+        OpenWrite f;
+        f.used = true;
+        f.target = target;
+        f.mode = st.st_mode & 07777;
+        f.keepMode = exists;
+        removeStaleTemporaries(folderOf(target), nameOf(target));
+        if (!openTemporary(f)) return HFILE_ERROR;
+        openFiles[i] = f;
         return HFILE(i + 1);
     }
-    ::close(fd);
-    ::unlink(pattern.data());
     return HFILE_ERROR;
 }
 
@@ -174,6 +336,7 @@ HFILE _lclose(HFILE file) {
     if (f == nullptr) return HFILE_ERROR;
     bool ok = !f->failed;
     if (ok && (injectedFailure() || ::fsync(f->fd) != 0)) ok = false;
+    if (ok && f->unnamed && (injectedFailure() || !linkTemporary(*f))) ok = false;
     const int fd = f->fd;
     f->fd = -1;
     const bool closeFails = injectedFailure();
@@ -183,9 +346,8 @@ HFILE _lclose(HFILE file) {
         discard(*f);
         return HFILE_ERROR;
     }
-    // The rename is made durable by flushing the directory that holds the file.
-    const std::string dir = f->target.substr(0, f->target.rfind('/'));
-    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
+    // The rename is made durable by flushing the folder that holds the file.
+    if (const int dfd = ::open(folderOf(f->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
@@ -197,11 +359,22 @@ namespace core {
 
 void failFileOperation(int n) { failCountdown = n; }
 
+void allowUnnamedTemporaries(bool allowed) { unnamedAllowed = allowed; }
+
+void setFileOperationHook(std::function<void(int)> hook) {
+    operationHook = std::move(hook);
+    operationCount = 0;
+}
+
 namespace detail {
 void resetFiles() {
     for (auto& f : openFiles)
         if (f.used) discard(f);
     failCountdown = 0;
+    operationHook = {};
+    operationCount = 0;
+    ignoredDrive.clear();
+    unnamedAllowed = true;
 }
 } // namespace detail
 

@@ -48,8 +48,12 @@ TEST_F(StorageTest, ASaveThatFailsAtAnyStepLeavesTheOldFile) {
     scene.lastSetIndex = 1;
     scene.buildingSets[0] = {3, 9, 5, 100, 150};
     scene.buildingSets[1] = {2, 12, 7, 250, 160};
-    for (bool existing : {true, false}) {
+    for (int way = 0; way < 4; ++way) {
+        const bool existing = way % 2 == 0;
+        const bool unnamed = way < 2 && hostMakesUnnamedFiles(drive);
         SCOPED_TRACE(existing ? "over an old file" : "a new file");
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        core::allowUnnamedTemporaries(unnamed);
         int failedSteps = 0;
         bool saved = false;
         for (int step = 1; step <= 50 && !saved; ++step) {
@@ -78,20 +82,42 @@ TEST_F(StorageTest, ASaveThatFailsAtAnyStepLeavesTheOldFile) {
             EXPECT_EQ(driveEntries().size(), existing ? 1u : 0u) << "a temporary file stayed";
         }
         EXPECT_TRUE(saved);
-        // The open, the five writes, the flush, the close and the rename.
-        EXPECT_GE(failedSteps, 9);
+        // The open, the five writes, the flush, the link of an unnamed file, the close and the
+        // rename.
+        EXPECT_EQ(failedSteps, unnamed ? 10 : 9);
     }
 }
 
-TEST_F(StorageTest, SavingOverAReadOnlyFileChangesNothing) {
-    writeBytes(settingsFile(), oldFile);
-    ::chmod(settingsFile().c_str(), 0444);
-    EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 0);
-    ASSERT_EQ(backend.boxes.size(), 1u);
-    EXPECT_EQ(backend.boxes[0].text,
-              "the file \xB4" "c:\\brenvale.dat\xB4 could not been opened for write operations");
-    EXPECT_EQ(readBytes(settingsFile()), oldFile);
-    EXPECT_EQ(driveEntries().size(), 1u);
+// The folder is open to everyone, so only the file's own rights can stop the save; the owner's
+// write bit alone does not say whether this user may write it.
+TEST_F(StorageTest, SavingOverAFileThisUserMayNotWriteChangesNothing) {
+    struct Case {
+        const char* edge;
+        mode_t mode;
+        bool ownedByRoot; // only where the tests run as root
+    } cases[] = {
+        {"a read-only file of the user's own", 0444, false},
+        {"another user's file with its owner's write bit", 0644, true},
+    };
+    std::filesystem::permissions(drive, std::filesystem::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        if (c.ownedByRoot && ::geteuid() != 0) continue;
+        writeBytes(settingsFile(), oldFile);
+        ::chmod(settingsFile().c_str(), c.mode);
+        if (!c.ownedByRoot && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(settingsFile().c_str(), unprivilegedUser, unprivilegedGroup), 0);
+        }
+        const bool refused = asUnprivilegedUser([this] {
+            return saveSettings("c:\\brenvale.dat") == 0 && backend.boxes.size() == 1 &&
+                   backend.boxes[0].text ==
+                       "the file \xB4" "c:\\brenvale.dat\xB4 could not been opened for write operations";
+        });
+        EXPECT_TRUE(refused) << "the save was not refused with the write box";
+        EXPECT_EQ(readBytes(settingsFile()), oldFile);
+        EXPECT_EQ(driveEntries().size(), 1u);
+        std::filesystem::remove(settingsFile());
+    }
 }
 
 TEST_F(StorageTest, SavingIntoAMissingDirectoryChangesNothing) {

@@ -199,9 +199,9 @@ TEST_F(StorageTest, LinesAreConvertedAsTheyAreRead) {
     ASSERT_EQ(loadSettings("c:\\brenvale.dat"), 1);
     EXPECT_EQ(scene.setsPerClick, 3);      // "  3"
     EXPECT_EQ(scene.zoom, 1.5f);           // "1.5abc"
-    EXPECT_EQ(scene.omitTallBuilding, 1);  // "1x"
+    EXPECT_EQ(scene.omitTallBuilding, 0);  // "abc"
     EXPECT_EQ(scene.sideGap, 12);          // "12abc"
-    EXPECT_EQ(scene.verticalStreets, 0);   // "abc"
+    EXPECT_EQ(scene.verticalStreets, 1);   // "1x"
     EXPECT_EQ(scene.horizontalStreets, 1); // "\t1"
     EXPECT_EQ(scene.lastSetIndex, -1);
 }

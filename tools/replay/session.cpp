@@ -60,7 +60,9 @@ void Session::begin() {
     // The session runs the program, so it hands the program's resources over as a main() does.
     core::setProgramResources(&programResources);
     scene = Scene{};
-    if (!options.driveC.empty()) setenv("BRENVALE_DRIVE_C", options.driveC.c_str(), 1);
+    // The program takes only an absolute drive folder; a relative --drive-c is the caller's.
+    if (!options.driveC.empty())
+        setenv("BRENVALE_DRIVE_C", std::filesystem::absolute(options.driveC).c_str(), 1);
     if (options.time) headlessBackend.setTime(*options.time);
     core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
     headlessBackend.setBoxObserver([this](const std::string& caption, const std::string& text) {
