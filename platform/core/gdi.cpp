@@ -72,20 +72,26 @@ raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, toPixel
 raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, toPixel(b->color)}; }
 
 // Window records live until the core is reset, so a DC's window pointer stays valid; a destroyed
-// window's surface is no longer drawn on.
-raster::Surface* surfaceOf(const Win16Dc* dc) {
+// window's surface is no longer drawn on. The calls go to the window's draw list, which is bound
+// to the surface's size while it is empty; the DC's clip inside the surface is worked out once
+// for each size of surface.
+raster::DrawList* listOf(Win16Dc* dc) {
     Win16Window* w = dc->window;
-    return (w != nullptr && !w->destroyed) ? &w->surface : nullptr;
-}
-
-// The clip of a DC, within its window's current surface.
-raster::Clip clipOf(const Win16Dc* dc, const raster::Surface& s) {
-    raster::Clip c = dc->clip;
-    c.left = std::max(c.left, 0);
-    c.top = std::max(c.top, 0);
-    c.right = std::min(c.right, s.width);
-    c.bottom = std::min(c.bottom, s.height);
-    return c;
+    if (w == nullptr || w->destroyed) return nullptr;
+    const raster::Surface& s = w->surface;
+    if (dc->clipWidth != s.width || dc->clipHeight != s.height) {
+        const raster::Clip& c = dc->clip;
+        dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
+                                    std::min(c.bottom, s.height)};
+        dc->clipWidth = s.width;
+        dc->clipHeight = s.height;
+    }
+    raster::DrawList& list = w->drawing;
+    if (list.width() != s.width || list.height() != s.height) {
+        flushDrawing(w);
+        list.bind(s.width, s.height);
+    }
+    return &list;
 }
 
 void trace(const Win16Dc* dc, const char* fn, std::vector<int> args, const Win16GdiObject* brush,
@@ -111,6 +117,16 @@ namespace core::detail {
 
 uint32_t toPixel(COLORREF c) {
     return 0xff000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+}
+
+void flushDrawing(Win16Window* w) {
+    if (w == nullptr || w->drawing.empty()) return;
+    const raster::Box changed = w->drawing.render(w->surface);
+    if (changed.empty()) return;
+    raster::Box& u = w->unshown;
+    u = u.empty() ? changed
+                  : raster::Box{std::min(u.left, changed.left), std::min(u.top, changed.top),
+                                std::max(u.right, changed.right), std::max(u.bottom, changed.bottom)};
 }
 
 void forgetDc(Win16Dc* dc) {
@@ -211,32 +227,32 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
     if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
-    raster::Surface* s = surfaceOf(dc);
-    if (s == nullptr || brush->null) return 1;
-    raster::fillRect(*s, clipOf(dc, *s), rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr || brush->null) return 1;
+    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
     return 1;
 }
 
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
-    raster::Surface* s = surfaceOf(dc);
-    if (s == nullptr) return TRUE;
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr) return TRUE;
     // A paint hands most of its window cells to here outside the clip: they are dropped before
     // the pen and brush are resolved. Everything Rectangle draws lies in its normalised box.
-    const raster::Clip clip = clipOf(dc, *s);
+    const raster::Clip& clip = dc->drawClip;
     if (std::max(left, right) <= clip.left || std::min(left, right) >= clip.right ||
         std::max(top, bottom) <= clip.top || std::min(top, bottom) >= clip.bottom)
         return TRUE;
-    raster::rectangle(*s, clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    list->rectangle(clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
 BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
-    if (raster::Surface* s = surfaceOf(dc))
-        raster::ellipse(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    if (raster::DrawList* list = listOf(dc))
+        list->ellipse(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
@@ -254,8 +270,8 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
     static std::vector<raster::Point> pts; // reused: a paint draws many small polygons
     pts.clear();
     for (int i = 0; i < count; ++i) pts.push_back(raster::Point{points[i].x, points[i].y});
-    if (raster::Surface* s = surfaceOf(dc))
-        raster::polygon(*s, clipOf(dc, *s), pts.data(), count, penOf(dc), brushOf(dc->brush));
+    if (raster::DrawList* list = listOf(dc))
+        list->polygon(dc->drawClip, pts.data(), count, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
@@ -271,7 +287,7 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    if (raster::Surface* s = surfaceOf(dc)) raster::line(*s, clipOf(dc, *s), dc->x, dc->y, x, y, penOf(dc));
+    if (raster::DrawList* list = listOf(dc)) list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
     dc->x = x;
     dc->y = y;
     return TRUE;
@@ -281,9 +297,9 @@ BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
     if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
     std::string s(text, std::size_t(length));
     if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, s);
-    if (raster::Surface* surf = surfaceOf(dc))
-        raster::textOut(*surf, clipOf(dc, *surf), x, y, s.data(), length, toPixel(dc->textColor),
-                        toPixel(dc->bkColor), dc->opaque);
+    if (raster::DrawList* list = listOf(dc))
+        list->textOut(dc->drawClip, x, y, s.data(), length, toPixel(dc->textColor), toPixel(dc->bkColor),
+                      dc->opaque);
     return TRUE;
 }
 

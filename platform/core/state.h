@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/raster/drawlist.h"
 
 struct Win16GdiObject {
     enum class Kind { Brush, Pen };
@@ -45,6 +46,8 @@ struct Win16Window {
     int clientWidth = 0;
     int clientHeight = 0;
     raster::Surface surface;
+    raster::DrawList drawing; // drawing calls not yet on the surface
+    raster::Box unshown;      // holds every pixel the backend may not have been shown yet
     bool hasUpdate = false;
     RECT update{0, 0, 0, 0};
     bool eraseNeeded = false;
@@ -65,6 +68,9 @@ struct Win16Dc {
     int x = 0;
     int y = 0;
     raster::Clip clip;
+    raster::Clip drawClip{0, 0, -1, -1}; // clip inside the surface, for a surface of this size:
+    int clipWidth = -1;
+    int clipHeight = -1;
 };
 
 namespace core::detail {
@@ -100,6 +106,8 @@ void forgetDc(Win16Dc* dc);
 // Builds the menu model of a menu resource, or null when there is no such resource.
 std::unique_ptr<Win16Menu> loadMenuResource(const char* name);
 void resetObjects();
+// Puts the window's recorded drawing on its surface (before its pixels are read or resized).
+void flushDrawing(Win16Window* window);
 void resetFiles();
 uint32_t toPixel(COLORREF color);
 

@@ -1,0 +1,76 @@
+// drawlist.h: drawing recorded for later, as compact records with colours and clip resolved.
+// Rendering a list culls every record whose pixels later records all overwrite, then draws the
+// rest band by band (horizontal strips that stay in cache), the bands spread over a few threads.
+// The pixels are the same as drawing each call at once, whatever the number of threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+namespace raster {
+
+class DrawList {
+public:
+    // The calls of raster.h, recorded for a surface of width x height. Every record of a list is
+    // for a surface of that size: the list must be rendered before the surface changes size.
+    void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color);
+    void rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
+    void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
+    void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
+    void line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen);
+    void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
+                 uint32_t backgroundColor, bool opaque);
+
+    // Makes an empty list record for a surface of this size.
+    void bind(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return records_.empty(); }
+
+    // Draws the records into s (of the bound size) and empties the list. Returns the box of the
+    // pixels the list may have changed (empty when none).
+    Box render(Surface& s);
+
+private:
+    enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text };
+    struct Record {
+        Kind kind;
+        bool penNull;
+        bool brushNull;
+        bool opaque;
+        uint32_t pen;      // text: the text colour
+        uint32_t brush;    // text: the background colour
+        Clip clip;         // already inside the surface
+        int x0, y0, x1, y1; // polygon: first point and count in x0, y0; text: offset and length in x1, y1
+        Box extent;        // every pixel the call may write lies here (inside the clip)
+        Box cover;         // every pixel here is written (empty when that is not known)
+    };
+    struct Scratch {
+        std::vector<uint32_t> covered; // per column, a bit per row of the band
+        std::vector<uint32_t> kept;
+    };
+
+    void add(const Record& r);
+    void renderBand(Surface& s, int band, Scratch& scratch) const;
+    void draw(Surface& s, const Record& r, int top, int bottom) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int bandRows_ = 32;
+    std::vector<Record> records_;
+    std::vector<Point> points_;
+    std::string text_;
+    std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
+    std::vector<Scratch> scratch_;             // per thread
+    Box changed_;
+};
+
+// The number of threads rendering may use: 0 is one per core (the default), 1 draws on the
+// calling thread only. A build without threads always draws on the calling thread.
+void setRenderThreads(int count);
+int renderThreads();
+
+} // namespace raster
