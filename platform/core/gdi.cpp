@@ -2,6 +2,9 @@
 // deletion with the object accounting, and the drawing calls handed to the rasterizer (each
 // reported to the trace first).
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/core/state.h"
 
@@ -32,13 +35,34 @@ Win16GdiObject stockObjects[] = {
     makeStock(K::Pen, true, 0, "NULL_PEN"),
 };
 
-bool isStock(const Win16GdiObject* o) {
-    for (const auto& s : stockObjects)
-        if (&s == o) return true;
+constexpr std::size_t chunkSize = 256;
+
+// Whether o points into the array first..first+count-1 (std::less orders any two pointers).
+bool within(const Win16GdiObject* o, const Win16GdiObject* first, std::size_t count) {
+    const std::less<const Win16GdiObject*> before;
+    return !before(o, first) && before(o, first + count);
+}
+
+bool isStock(const Win16GdiObject* o) { return within(o, stockObjects, std::size(stockObjects)); }
+
+// A created object not yet deleted: a slot of the slab that is live.
+bool isCreated(const Win16GdiObject* o) {
+    for (const auto& chunk : state().objectChunks)
+        if (within(o, chunk.get(), chunkSize)) return o->live;
     return false;
 }
 
-bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || state().objects.count(o) != 0); }
+bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || isCreated(o)); }
+
+// Every created object not yet deleted, in slot order.
+template <class F> void forEachCreated(F f) {
+    State& s = state();
+    for (std::size_t c = 0; c < s.objectChunks.size(); ++c) {
+        const std::size_t used = c + 1 == s.objectChunks.size() ? s.lastChunkUsed : chunkSize;
+        for (std::size_t i = 0; i < used; ++i)
+            if (s.objectChunks[c][i].live) f(&s.objectChunks[c][i]);
+    }
+}
 
 // The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once;
 // the test for it is inline, the table lookup is not.
@@ -55,12 +79,23 @@ bool tracerInstalled = false;
 bool tracing() { return tracerInstalled; }
 
 HGDIOBJ newObject(K kind, bool null, COLORREF color) {
-    auto* o = new Win16GdiObject;
+    State& s = state();
+    Win16GdiObject* o = nullptr;
+    if (!s.freeObjects.empty()) {
+        o = s.freeObjects.back();
+        s.freeObjects.pop_back();
+    } else {
+        if (s.objectChunks.empty() || s.lastChunkUsed == chunkSize) {
+            s.objectChunks.push_back(std::make_unique<Win16GdiObject[]>(chunkSize));
+            s.lastChunkUsed = 0;
+        }
+        o = &s.objectChunks.back()[s.lastChunkUsed++];
+    }
+    *o = Win16GdiObject{};
     o->kind = kind;
     o->null = null;
     o->color = color & 0x00ffffff;
-    State& s = state();
-    s.objects.insert(o);
+    o->live = true;
     if (kind == K::Brush)
         s.stats.liveBrushes++;
     else
@@ -75,17 +110,14 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, t
 // window's surface is no longer drawn on. The calls go to the window's draw list, which is bound
 // to the surface's size while it is empty; the DC's clip inside the surface is worked out once
 // for each size of surface.
-raster::DrawList* listOf(Win16Dc* dc) {
+[[gnu::noinline]] raster::DrawList* prepareList(Win16Dc* dc) {
     Win16Window* w = dc->window;
-    if (w == nullptr || w->destroyed) return nullptr;
     const raster::Surface& s = w->surface;
-    if (dc->clipWidth != s.width || dc->clipHeight != s.height) {
-        const raster::Clip& c = dc->clip;
-        dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
-                                    std::min(c.bottom, s.height)};
-        dc->clipWidth = s.width;
-        dc->clipHeight = s.height;
-    }
+    const raster::Clip& c = dc->clip;
+    dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
+                                std::min(c.bottom, s.height)};
+    dc->clipWidth = s.width;
+    dc->clipHeight = s.height;
     raster::DrawList& list = w->drawing;
     if (list.width() != s.width || list.height() != s.height) {
         flushDrawing(w);
@@ -94,21 +126,37 @@ raster::DrawList* listOf(Win16Dc* dc) {
     return &list;
 }
 
-void trace(const Win16Dc* dc, const char* fn, std::vector<int> args, const Win16GdiObject* brush,
-           std::string text = {}) {
+inline raster::DrawList* listOf(Win16Dc* dc) {
+    Win16Window* w = dc->window;
+    if (w == nullptr || w->destroyed) return nullptr;
+    const raster::DrawList& list = w->drawing;
+    if (dc->clipWidth != w->surface.width || dc->clipHeight != w->surface.height || list.width() != dc->clipWidth ||
+        list.height() != dc->clipHeight)
+        return prepareList(dc);
+    return &w->drawing;
+}
+
+// Out of line, so that a drawing call without a tracer saves no registers for it.
+[[gnu::noinline, gnu::cold]] void trace(const Win16Dc* dc, const char* fn, std::vector<int> args,
+                                        const Win16GdiObject* brush, std::string_view text = {}) {
     State& s = state();
     if (!s.tracer) return;
     core::GdiCall call;
     call.paintDc = dc->paint;
     call.fn = fn;
     call.args = std::move(args);
-    call.text = std::move(text);
+    call.text = text;
     call.pen = dc->pen->color;
     call.nullPen = dc->pen->null;
     call.brush = brush->color;
     call.nullBrush = brush->null;
     call.bk = dc->bkColor;
     s.tracer(call);
+}
+
+[[gnu::noinline, gnu::cold]] void trace(const Win16Dc* dc, const char* fn, std::initializer_list<int> args,
+                                        const Win16GdiObject* brush, std::string_view text = {}) {
+    trace(dc, fn, std::vector<int>(args), brush, text);
 }
 
 } // namespace
@@ -134,12 +182,12 @@ void forgetDc(Win16Dc* dc) {
 }
 
 void checkLeaks() {
-    for (Win16GdiObject* o : state().objects) {
-        if (o->leakReported) continue;
+    forEachCreated([](Win16GdiObject* o) {
+        if (o->leakReported) return;
         o->leakReported = true;
         fault(o->kind == K::Brush ? "brush created and not deleted by the end of the handler (leaked)"
                                   : "pen created and not deleted by the end of the handler (leaked)");
-    }
+    });
 }
 
 void resetObjects() {
@@ -147,8 +195,9 @@ void resetObjects() {
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
     lastValidDc = nullptr;
-    for (Win16GdiObject* o : s.objects) delete o;
-    s.objects.clear();
+    s.objectChunks.clear();
+    s.lastChunkUsed = 0;
+    s.freeObjects.clear();
     for (auto& o : stockObjects) o.selections = 0;
 }
 
@@ -193,7 +242,7 @@ BOOL DeleteObject(HGDIOBJ object) {
         return FALSE;
     }
     State& s = state();
-    if (s.objects.count(object) == 0) {
+    if (!isCreated(object)) {
         fault("DeleteObject on an object that does not exist (deleted twice?)");
         return FALSE;
     }
@@ -201,12 +250,12 @@ BOOL DeleteObject(HGDIOBJ object) {
         fault("DeleteObject on an object still selected into a DC");
         return FALSE;
     }
-    s.objects.erase(object);
+    object->live = false;
+    s.freeObjects.push_back(object);
     if (object->kind == K::Brush)
         s.stats.liveBrushes--;
     else
         s.stats.livePens--;
-    delete object;
     return TRUE;
 }
 
@@ -295,10 +344,9 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
 
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
     if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
-    std::string s(text, std::size_t(length));
-    if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, s);
+    if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, std::string_view(text, std::size_t(length)));
     if (raster::DrawList* list = listOf(dc))
-        list->textOut(dc->drawClip, x, y, s.data(), length, toPixel(dc->textColor), toPixel(dc->bkColor),
+        list->textOut(dc->drawClip, x, y, text, length, toPixel(dc->textColor), toPixel(dc->bkColor),
                       dc->opaque);
     return TRUE;
 }

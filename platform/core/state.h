@@ -20,6 +20,7 @@ struct Win16GdiObject {
     COLORREF color = 0;
     int selections = 0;      // DCs that have it selected now
     bool leakReported = false;
+    bool live = false;       // created and not deleted (a slot of the object slab)
     const char* stockName = "";
 };
 
@@ -79,7 +80,11 @@ struct State {
     std::vector<std::unique_ptr<Win16Class>> classes;
     std::vector<std::unique_ptr<Win16Window>> windows;
     std::unordered_set<Win16Dc*> dcs;
-    std::unordered_set<Win16GdiObject*> objects; // created, not deleted
+    // Created brushes and pens, in chunks that stay until a reset, so a stale handle still points
+    // at a slot (marked not live); deleted slots are reused, the last deleted first.
+    std::vector<std::unique_ptr<Win16GdiObject[]>> objectChunks;
+    std::size_t lastChunkUsed = 0;
+    std::vector<Win16GdiObject*> freeObjects;
     std::deque<MSG> posted;  // PostMessage and TranslateMessage
     std::deque<MSG> input;   // mouse and keys from the backend
     bool quitPosted = false;

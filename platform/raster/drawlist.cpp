@@ -1,8 +1,8 @@
 // drawlist.cpp: recording, culling and banded rendering. Each record keeps the box of every pixel
-// it may write (its extent) and the box of pixels it surely writes (its cover); both are inside
-// its clip. A band walks its records from the last to the first with a mask of the pixels later
-// records cover, drops every record whose extent is covered already, and draws the rest in their
-// order, clipped to the band. Every call is opaque, so the dropped ones change no pixel.
+// it may write (its extent) and knows the box of pixels it surely writes (its cover); both are
+// inside its clip. A band walks its records from the last to the first with a mask of the pixels
+// later records cover, drops every record whose extent is covered already, and draws the rest in
+// their order, clipped to the band. Every call is opaque, so the dropped ones change no pixel.
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -14,17 +14,22 @@ namespace raster {
 
 namespace {
 
-// The part of the pixel box l..r-1 by t..b-1 inside the clip; any int64 box is fine.
-Box clipped(const Clip& c, int64_t l, int64_t t, int64_t r, int64_t b) {
-    const Box box{int(std::max<int64_t>(l, c.left)), int(std::max<int64_t>(t, c.top)),
-                  int(std::min<int64_t>(r, c.right)), int(std::min<int64_t>(b, c.bottom))};
-    return box.empty() ? Box{} : box;
-}
-
 Box unite(const Box& a, const Box& b) {
     if (a.empty()) return b;
     return Box{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                std::max(a.bottom, b.bottom)};
+}
+
+Box intersect(const Box& a, const Clip& c) {
+    const Box b{std::max(a.left, c.left), std::max(a.top, c.top), std::min(a.right, c.right),
+                std::min(a.bottom, c.bottom)};
+    return b.empty() ? Box{} : b;
+}
+
+// A box of int64 corners as an int box, clamped to the int16 range every surface fits in.
+Box boxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
+    auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, 32767)); };
+    return Box{clamp(l), clamp(t), clamp(r), clamp(b)};
 }
 
 // Bits first..end-1 of a band's column word (a band has 32 rows at most).
@@ -45,61 +50,82 @@ bool allCovered(const uint32_t* covered, int l, int r, uint32_t mask) {
     return true;
 }
 
+bool sameClip(const Clip& a, const Clip& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 } // namespace
 
 void DrawList::bind(int width, int height) {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
+    width_ = std::clamp(width, 0, 32767);
+    height_ = std::clamp(height, 0, 32767);
     // A band of about 256 KB of pixels stays in a core's cache while its records are drawn.
-    bandRows_ = std::clamp(65536 / std::max(width_, 1), 8, 32);
+    // A power of two, so that finding a record's bands takes shifts.
+    bandShift_ = width_ > 2048 ? 4 : 5;
+    bandRows_ = 1 << bandShift_;
     bands_.resize(std::size_t((height_ + bandRows_ - 1) / bandRows_));
 }
 
-void DrawList::add(const Record& r) {
+uint32_t DrawList::clipIndex(const Clip& clip) {
+    // A DC's calls share its clip: the last one is reused while it is the same.
+    const Clip c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, width_),
+                 std::min(clip.bottom, height_)};
+    if (clips_.empty() || !sameClip(clips_.back(), c)) clips_.push_back(c);
+    return uint32_t(clips_.size() - 1);
+}
+
+// Records r with its extent, the call's box in the clip; false when that is empty.
+bool DrawList::add(Record& r, const Box& box) {
+    const Box e = intersect(box, clips_[r.clip]);
+    if (e.empty()) return false;
+    r.left = int16_t(e.left);
+    r.top = int16_t(e.top);
+    r.right = int16_t(e.right);
+    r.bottom = int16_t(e.bottom);
     const uint32_t index = uint32_t(records_.size());
     records_.push_back(r);
-    changed_ = unite(changed_, r.extent);
-    for (int band = r.extent.top / bandRows_, last = (r.extent.bottom - 1) / bandRows_; band <= last; ++band)
+    // The records were read by the band threads of the last paint: asking for the lines a little
+    // ahead, ready to be written, hides the wait for them to come back from those cores.
+    __builtin_prefetch(records_.data() + index + 16, 1);
+    changed_ = unite(changed_, e);
+    for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band)
         bands_[std::size_t(band)].push_back(index);
+    return true;
 }
 
 namespace {
 
-// A record's clip, inside the bound surface.
-Clip inside(const Clip& c, int width, int height) {
-    return Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, width), std::min(c.bottom, height)};
+uint8_t nullFlags(const Pen& pen, const Brush& brush, uint8_t penNull, uint8_t brushNull) {
+    return uint8_t((pen.null ? penNull : 0) | (brush.null ? brushNull : 0));
 }
 
 } // namespace
 
 void DrawList::fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color) {
     if (left >= right || top >= bottom) return;
-    Record r{Kind::Fill, false, false, false, color, 0, inside(clip, width_, height_), left, top, right, bottom, {}, {}};
-    r.extent = clipped(r.clip, left, top, right, bottom);
-    if (r.extent.empty()) return;
-    r.cover = r.extent;
-    add(r);
+    Record r{Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom, 0, 0, 0, 0};
+    add(r, boxOf(left, top, right, bottom));
 }
 
 void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
                          const Brush& brush) {
-    Record r{Kind::Rectangle, pen.null, brush.null, false, pen.color, brush.color, inside(clip, width_, height_),
-             left, top, right, bottom, {}, {}};
     int64_t l = left, t = top, rr = right, b = bottom;
     if (l > rr) std::swap(l, rr);
     if (t > b) std::swap(t, b);
+    uint8_t flags = nullFlags(pen, brush, penNull, brushNull);
+    Box box;
     if (pen.null) {
         if (brush.null) return;
-        r.extent = clipped(r.clip, l, t, rr - 1, b - 1);
-        r.cover = r.extent;
+        box = boxOf(l, t, rr - 1, b - 1);
+        flags |= coversExtent;
     } else {
         if (rr - l == 1 && b - t == 1) return;
-        r.extent = clipped(r.clip, l, t, rr, b);
+        box = boxOf(l, t, rr, b);
         // A hollow box writes its outline only, which is all of it when it is two pixels thin.
-        if (!brush.null || rr - l <= 2 || b - t <= 2) r.cover = r.extent;
+        if (!brush.null || rr - l <= 2 || b - t <= 2) flags |= coversExtent;
     }
-    if (r.extent.empty()) return;
-    add(r);
+    Record r{Kind::Rectangle, flags, clipIndex(clip), pen.color, brush.color, left, top, right, bottom, 0, 0, 0, 0};
+    add(r, box);
 }
 
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
@@ -112,63 +138,63 @@ void DrawList::ellipse(const Clip& clip, int left, int top, int right, int botto
         return;
     }
     if (pen.null && brush.null) return;
-    Record r{Kind::Ellipse, pen.null, brush.null, false, pen.color, brush.color, inside(clip, width_, height_),
-             left, top, right, bottom, {}, {}};
-    r.extent = clipped(r.clip, left, top, right, bottom);
-    if (r.extent.empty()) return;
-    add(r);
+    Record r{Kind::Ellipse, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip), pen.color, brush.color,
+             left, top, right, bottom, 0, 0, 0, 0};
+    add(r, boxOf(left, top, right, bottom));
 }
 
 void DrawList::polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush) {
     if (points == nullptr || count <= 0) return;
     if (pen.null && (brush.null || count < 3)) return;
     const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points, count);
-    Record r{Kind::Polygon, pen.null, brush.null, false, pen.color, brush.color, inside(clip, width_, height_),
-             int(points_.size()), count, 0, 0, {}, {}};
+    Record r{Kind::Polygon, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip), pen.color, brush.color,
+             int(points_.size()), count, 0, 0, 0, 0, 0, 0};
     // The fill lies between the outermost crossings and the outline between the vertices.
-    r.extent = clipped(r.clip, xLow, yLow, xHigh + 1, yHigh + 1);
-    if (r.extent.empty()) return;
-    points_.insert(points_.end(), points, points + count);
-    add(r);
+    if (add(r, boxOf(xLow, yLow, xHigh + 1, yHigh + 1))) points_.insert(points_.end(), points, points + count);
 }
 
 void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen) {
     if (pen.null || (x0 == x1 && y0 == y1)) return;
-    Record r{Kind::Line, false, false, false, pen.color, 0, inside(clip, width_, height_), x0, y0, x1, y1, {}, {}};
-    r.extent = clipped(r.clip, std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1,
-                       int64_t(std::max(y0, y1)) + 1);
-    if (r.extent.empty()) return;
-    add(r);
+    Record r{Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1, 0, 0, 0, 0};
+    add(r, boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1));
 }
 
 void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
-                       uint32_t backgroundColor, bool opaque) {
+                       uint32_t backgroundColor, bool opaqueBox) {
     if (text == nullptr || length <= 0) return;
-    Record r{Kind::Text, false, false, opaque, textColor, backgroundColor, inside(clip, width_, height_),
-             x, y, int(text_.size()), length, {}, {}};
-    const int64_t width = textWidth(text, length);
+    Record r{Kind::Text, opaqueBox ? opaque : uint8_t(0), clipIndex(clip), textColor, backgroundColor, x, y,
+             int(text_.size()), length, 0, 0, 0, 0};
     // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-    r.extent = clipped(r.clip, x, y, x + width + 16, int64_t(y) + fontHeight);
-    if (r.extent.empty()) return;
-    if (opaque) r.cover = clipped(r.clip, x, y, x + width, int64_t(y) + fontHeight);
-    text_.append(text, std::size_t(length));
-    add(r);
+    const int64_t width = textWidth(text, length);
+    if (add(r, boxOf(x, y, x + width + 16, int64_t(y) + fontHeight))) text_.append(text, std::size_t(length));
+}
+
+// The box every pixel of which the record writes, or an empty one.
+Box DrawList::coverOf(const Record& r) const {
+    if (r.flags & coversExtent) return Box{r.left, r.top, r.right, r.bottom};
+    if (r.kind != Kind::Text || !(r.flags & opaque)) return Box{};
+    // The opaque box of a text covers its cell.
+    const int64_t width = textWidth(text_.data() + r.x1, r.y1);
+    return intersect(boxOf(r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight), clips_[r.clip]);
 }
 
 void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
-    Clip c = r.clip;
+    Clip c = clips_[r.clip];
     c.top = std::max(c.top, top);
     c.bottom = std::min(c.bottom, bottom);
-    const Pen pen{r.penNull, r.pen};
-    const Brush brush{r.brushNull, r.brush};
+    const Pen pen{(r.flags & penNull) != 0, r.pen};
+    const Brush brush{(r.flags & brushNull) != 0, r.brush};
     switch (r.kind) {
-    case Kind::Fill: raster::fillRect(s, c, r.x0, r.y0, r.x1, r.y1, r.pen); break;
+    case Kind::Fill:
+        detail::fillBox(s, detail::Area{r.left, std::max<int>(r.top, top), r.right, std::min<int>(r.bottom, bottom)},
+                        r.x0, r.y0, r.x1, r.y1, r.pen);
+        break;
     case Kind::Rectangle: raster::rectangle(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Ellipse: raster::ellipse(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Polygon: raster::polygon(s, c, points_.data() + r.x0, r.y0, pen, brush); break;
     case Kind::Line: raster::line(s, c, r.x0, r.y0, r.x1, r.y1, pen); break;
     case Kind::Text:
-        raster::textOut(s, c, r.x0, r.y0, text_.data() + r.x1, r.y1, r.pen, r.brush, r.opaque);
+        raster::textOut(s, c, r.x0, r.y0, text_.data() + r.x1, r.y1, r.pen, r.brush, (r.flags & opaque) != 0);
         break;
     }
 }
@@ -184,11 +210,10 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
     kept.clear();
     for (std::size_t k = ids.size(); k-- > 0;) {
         const Record& r = records_[ids[k]];
-        const Box& e = r.extent;
-        const uint32_t mask = rowMask(std::max(e.top, top) - top, std::min(e.bottom, bottom) - top);
-        if (allCovered(covered, e.left, e.right, mask)) continue;
+        const uint32_t mask = rowMask(std::max<int>(r.top, top) - top, std::min<int>(r.bottom, bottom) - top);
+        if (allCovered(covered, r.left, r.right, mask)) continue;
         kept.push_back(ids[k]);
-        const Box& c = r.cover;
+        const Box c = coverOf(r);
         const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
         if (c.empty() || coverTop >= coverBottom) continue;
         const uint32_t bits = rowMask(coverTop - top, coverBottom - top);
@@ -201,7 +226,7 @@ Box DrawList::render(Surface& s) {
     const Box changed = changed_;
     if (records_.empty()) return Box{};
     if (s.width == width_ && s.height == height_ && s.pixels.size() >= std::size_t(width_) * std::size_t(height_)) {
-        const int first = changed.top / bandRows_, last = (changed.bottom - 1) / bandRows_;
+        const int first = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_;
         // Small paints are drawn on this thread: waking others would cost more than it saves.
         const int64_t area = int64_t(changed.right - changed.left) * (changed.bottom - changed.top);
         const bool spread = area >= (int64_t(1) << 17) && last > first;
@@ -220,9 +245,10 @@ Box DrawList::render(Surface& s) {
         else
             for (int i = 0; i <= last - first; ++i) task(&job, i, 0);
     }
-    for (int band = changed.top / bandRows_, last = (changed.bottom - 1) / bandRows_; band <= last; ++band)
+    for (int band = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_; band <= last; ++band)
         bands_[std::size_t(band)].clear();
     records_.clear();
+    clips_.clear();
     points_.clear();
     text_.clear();
     changed_ = Box{};

@@ -14,8 +14,8 @@ namespace raster {
 
 class DrawList {
 public:
-    // The calls of raster.h, recorded for a surface of width x height. Every record of a list is
-    // for a surface of that size: the list must be rendered before the surface changes size.
+    // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
+    // record of a list is for a surface of that size: render the list before the surface changes.
     void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color);
     void rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
@@ -36,31 +36,35 @@ public:
 
 private:
     enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text };
+    // 40 bytes: a paint records tens of thousands, each read again by every band it reaches.
     struct Record {
         Kind kind;
-        bool penNull;
-        bool brushNull;
-        bool opaque;
-        uint32_t pen;      // text: the text colour
-        uint32_t brush;    // text: the background colour
-        Clip clip;         // already inside the surface
+        uint8_t flags;      // the bits below
+        uint32_t clip;      // index in clips_
+        uint32_t pen;       // fill and text: the colour
+        uint32_t brush;     // text: the background colour
         int x0, y0, x1, y1; // polygon: first point and count in x0, y0; text: offset and length in x1, y1
-        Box extent;        // every pixel the call may write lies here (inside the clip)
-        Box cover;         // every pixel here is written (empty when that is not known)
+        int16_t left, top, right, bottom; // every pixel the call may write lies here (inside the clip)
     };
+    static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
+    static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written
     struct Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
         std::vector<uint32_t> kept;
     };
 
-    void add(const Record& r);
+    uint32_t clipIndex(const Clip& clip);
+    bool add(Record& r, const Box& extent);
     void renderBand(Surface& s, int band, Scratch& scratch) const;
     void draw(Surface& s, const Record& r, int top, int bottom) const;
+    Box coverOf(const Record& r) const;
 
     int width_ = 0;
     int height_ = 0;
-    int bandRows_ = 32;
+    int bandShift_ = 5;
+    int bandRows_ = 32; // 1 << bandShift_
     std::vector<Record> records_;
+    std::vector<Clip> clips_; // the clips of the records, each once in a row
     std::vector<Point> points_;
     std::string text_;
     std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
