@@ -11,12 +11,11 @@
 #include <map>
 #include <vector>
 
-#include "app/wndproc.h"
+#include "bench/paint_scene.h"
 #include "platform/core/core.h"
 #include "platform/raster/drawlist.h"
 #include "platform/headless/headless.h"
 #include "render/layout.h"
-#include "scene/scene.h"
 
 namespace {
 
@@ -31,45 +30,19 @@ public:
 class Window {
 public:
     Window(int width, int height) {
-        core::resetForTests();
-        scene = Scene{};
-        platform::setBackend(&backend);
         backend.setClientSize(width, height);
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = WNDPROC;
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = "Brenvale";
-        RegisterClass(&wc);
-        handle = CreateWindow("Brenvale", "Brenvale", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470,
-                              270, nullptr, nullptr, nullptr, nullptr);
-        ShowWindow(handle, SW_SHOWNORMAL);
+        handle = benchscene::openWindow(backend);
         UpdateWindow(handle);
     }
-    ~Window() {
-        core::resetForTests();
-        platform::setBackend(nullptr);
-        scene = Scene{};
-    }
+    ~Window() { benchscene::closeAll(); }
     HWND handle = nullptr;
 
 private:
     QuietBackend backend;
 };
 
-// Fills the table with 100 sets on a 10 x 10 grid over the client area.
-void placeHundredSets(int16_t floorHeight, int16_t tallFloors) {
-    for (int i = 0; i < MaxBuildingSets; ++i)
-        scene.buildingSets[i] = BuildingSet{3, floorHeight, tallFloors, int16_t(i % 10 * 192),
-                                            int16_t(100 + i / 10 * 95)};
-    scene.lastSetIndex = MaxBuildingSets - 1;
-}
-
-void makeHeavy() {
-    placeHundredSets(20, 9);
-    scene.setsPerClick = 9;
-    scene.zoom = 2.0f;
-}
+using benchscene::makeHeavy;
+using benchscene::placeHundredSets;
 
 // The time of a memset of a frame of this many bytes, the best of a few runs, measured once.
 double memsetSeconds(std::size_t bytes) {

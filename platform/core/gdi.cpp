@@ -18,6 +18,7 @@ Win16GdiObject makeStock(Win16GdiObject::Kind kind, bool null, COLORREF color, c
     o.stock = true;
     o.null = null;
     o.color = color;
+    o.pixel = core::detail::toPixel(color);
     o.stockName = name;
     return o;
 }
@@ -95,6 +96,7 @@ HGDIOBJ newObject(K kind, bool null, COLORREF color) {
     o->kind = kind;
     o->null = null;
     o->color = color & 0x00ffffff;
+    o->pixel = toPixel(o->color);
     o->live = true;
     if (kind == K::Brush)
         s.stats.liveBrushes++;
@@ -103,8 +105,8 @@ HGDIOBJ newObject(K kind, bool null, COLORREF color) {
     return o;
 }
 
-raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, toPixel(dc->pen->color)}; }
-raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, toPixel(b->color)}; }
+raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, dc->pen->pixel}; }
+raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b->pixel}; }
 
 // Window records live until the core is reset, so a DC's window pointer stays valid; a destroyed
 // window's surface is no longer drawn on. The calls go to the window's draw list, which is bound
@@ -278,7 +280,7 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
     raster::DrawList* list = listOf(dc);
     if (list == nullptr || brush->null) return 1;
-    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
+    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, brush->pixel);
     return 1;
 }
 

@@ -18,6 +18,7 @@ struct Win16GdiObject {
     bool stock = false;
     bool null = false;
     COLORREF color = 0;
+    uint32_t pixel = 0xff000000u; // the colour as the surface stores it
     int selections = 0;      // DCs that have it selected now
     bool leakReported = false;
     bool live = false;       // created and not deleted (a slot of the object slab)

@@ -27,7 +27,7 @@ Box intersect(const Box& a, const Clip& c) {
 }
 
 // A box of int64 corners as an int box, clamped to the int16 range every surface fits in.
-Box boxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
+[[gnu::always_inline]] inline Box boxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
     auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, 32767)); };
     return Box{clamp(l), clamp(t), clamp(r), clamp(b)};
 }
@@ -66,8 +66,8 @@ void DrawList::bind(int width, int height) {
     bands_.resize(std::size_t((height_ + bandRows_ - 1) / bandRows_));
 }
 
-uint32_t DrawList::clipIndex(const Clip& clip) {
-    // A DC's calls share its clip: the last one is reused while it is the same.
+uint32_t DrawList::newClip(const Clip& clip) {
+    lastClip_ = clip;
     const Clip c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, width_),
                  std::min(clip.bottom, height_)};
     if (clips_.empty() || !sameClip(clips_.back(), c)) clips_.push_back(c);
@@ -75,7 +75,7 @@ uint32_t DrawList::clipIndex(const Clip& clip) {
 }
 
 // Records r with its extent, the call's box in the clip; false when that is empty.
-bool DrawList::add(Record& r, const Box& box) {
+[[gnu::always_inline]] inline bool DrawList::add(Record& r, const Box& box) {
     const Box e = intersect(box, clips_[r.clip]);
     if (e.empty()) return false;
     r.left = int16_t(e.left);

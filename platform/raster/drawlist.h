@@ -53,7 +53,14 @@ private:
         std::vector<uint32_t> kept;
     };
 
-    uint32_t clipIndex(const Clip& clip);
+    // The index of clip in clips_; a DC's calls share its clip, so the last one is tried first.
+    uint32_t clipIndex(const Clip& clip) {
+        if (!clips_.empty() && clip.left == lastClip_.left && clip.top == lastClip_.top &&
+            clip.right == lastClip_.right && clip.bottom == lastClip_.bottom)
+            return uint32_t(clips_.size() - 1);
+        return newClip(clip);
+    }
+    uint32_t newClip(const Clip& clip);
     bool add(Record& r, const Box& extent);
     void renderBand(Surface& s, int band, Scratch& scratch) const;
     void draw(Surface& s, const Record& r, int top, int bottom) const;
@@ -64,7 +71,8 @@ private:
     int bandShift_ = 5;
     int bandRows_ = 32; // 1 << bandShift_
     std::vector<Record> records_;
-    std::vector<Clip> clips_; // the clips of the records, each once in a row
+    std::vector<Clip> clips_; // the clips of the records (inside the surface), each once in a row
+    Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
     std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
