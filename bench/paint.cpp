@@ -89,6 +89,20 @@ void memsetFrame(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The rasterizer's fill of the whole frame, the loop behind the erase, the sky and the ground.
+void fillFrame(benchmark::State& state) {
+    raster::Surface frame;
+    frame.resize(int(state.range(0)), int(state.range(1)));
+    const raster::Clip all{0, 0, frame.width, frame.height};
+    uint32_t color = 0xff000000u;
+    for (auto _ : state) {
+        raster::fillRect(frame, all, 0, 0, frame.width, frame.height, ++color);
+        benchmark::ClobberMemory();
+    }
+    state.counters["xMemset"] = benchmark::Counter(double(state.iterations()) * memsetSeconds(frame.pixels.size() * 4),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void repaint(benchmark::State& state, Setup& setup) {
     for (auto _ : state) requestFullRedraw(setup.window.handle);
     state.SetItemsProcessed(state.iterations());
@@ -133,9 +147,10 @@ void horizonDragStep(benchmark::State& state) {
 
 // Real time: the threads' work is what a paint waits for.
 BENCHMARK(memsetFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fillFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 #define PAINT_CASE(name, sizes)                                                                           \
     BENCHMARK(name)->ArgNames({"w", "h", "threads"})sizes->Unit(benchmark::kMillisecond)->UseRealTime()
-#define FULL_HD ->Args({1920, 1080, 1})->Args({1920, 1080, 0})
+#define FULL_HD ->Args({1920, 1080, 1})->Args({1920, 1080, 2})->Args({1920, 1080, 4})->Args({1920, 1080, 0})
 #define BOTH_SIZES FULL_HD->Args({3840, 2160, 1})->Args({3840, 2160, 0})
 PAINT_CASE(defaultScene, BOTH_SIZES);
 PAINT_CASE(hundredSets, FULL_HD);

@@ -248,6 +248,11 @@ Box DrawList::render(Surface& s) {
     for (int band = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_; band <= last; ++band)
         bands_[std::size_t(band)].clear();
     records_.clear();
+    // The band threads have just read these records: the next paint writes the other set, whose
+    // lines those threads have long dropped, so the writes wait for no other core.
+    std::swap(records_, otherRecords_);
+    std::swap(bands_, otherBands_);
+    if (otherBands_.size() != bands_.size()) bands_.resize(otherBands_.size());
     clips_.clear();
     points_.clear();
     text_.clear();

@@ -48,7 +48,8 @@ private:
     };
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
     static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written
-    struct Scratch {
+    // One per thread, each on cache lines of its own: the threads grow their lists at once.
+    struct alignas(64) Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
         std::vector<uint32_t> kept;
     };
@@ -70,12 +71,13 @@ private:
     int height_ = 0;
     int bandShift_ = 5;
     int bandRows_ = 32; // 1 << bandShift_
-    std::vector<Record> records_;
+    std::vector<Record> records_, otherRecords_;
     std::vector<Clip> clips_; // the clips of the records (inside the surface), each once in a row
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
     std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
+    std::vector<std::vector<uint32_t>> otherBands_;
     std::vector<Scratch> scratch_;             // per thread
     Box changed_;
 };

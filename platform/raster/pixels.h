@@ -33,6 +33,14 @@ inline void storeQuad(uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 // Stores n copies of color from p on, four pixels a store; the last store may overlap the one
 // before it, so spans of four pixels or more take no pixel-by-pixel tail.
 inline void fillPixels(uint32_t* p, int64_t n, uint32_t color) {
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    // Long spans (the erase, the sky, the ground) take the processor's string store, which
+    // writes whole cache lines without reading them first: as fast as memset.
+    if (n >= 2048) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
+        return;
+    }
+#endif
     if (n < 4) {
         for (int64_t i = 0; i < n; ++i) p[i] = color;
         return;
