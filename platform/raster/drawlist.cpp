@@ -50,6 +50,16 @@ bool allCovered(const uint32_t* covered, int l, int r, uint32_t mask) {
     return true;
 }
 
+// Asks for a cache line to be brought in ready to be written (on x86, PREFETCHW, a no-op on
+// processors without it); elsewhere the compiler's write prefetch.
+inline void prefetchForWrite(const void* p) {
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 bool sameClip(const Clip& a, const Clip& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -86,7 +96,7 @@ uint32_t DrawList::newClip(const Clip& clip) {
     records_.push_back(r);
     // The records were read by the band threads of the last paint: asking for the lines a little
     // ahead, ready to be written, hides the wait for them to come back from those cores.
-    __builtin_prefetch(records_.data() + index + 16, 1);
+    prefetchForWrite(records_.data() + index + 16);
     changed_ = unite(changed_, e);
     for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band)
         bands_[std::size_t(band)].push_back(index);
@@ -209,6 +219,9 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
     for (std::size_t k = ids.size(); k-- > 0;) {
+        // A band's records are spread over the whole list: the ones a few steps on are fetched
+        // while this one is tested.
+        if (k >= 8) __builtin_prefetch(&records_[ids[k - 8]]);
         const Record& r = records_[ids[k]];
         const uint32_t mask = rowMask(std::max<int>(r.top, top) - top, std::min<int>(r.bottom, bottom) - top);
         if (allCovered(covered, r.left, r.right, mask)) continue;
