@@ -121,6 +121,7 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     dc->clipWidth = s.width;
     dc->clipHeight = s.height;
     raster::DrawList& list = w->drawing;
+    if (list.full()) flushDrawing(w);
     if (list.width() != s.width || list.height() != s.height) {
         flushDrawing(w);
         list.bind(s.width, s.height);
@@ -133,7 +134,7 @@ inline raster::DrawList* listOf(Win16Dc* dc) {
     if (w == nullptr || w->destroyed) return nullptr;
     const raster::DrawList& list = w->drawing;
     if (dc->clipWidth != w->surface.width || dc->clipHeight != w->surface.height || list.width() != dc->clipWidth ||
-        list.height() != dc->clipHeight)
+        list.height() != dc->clipHeight || list.full())
         return prepareList(dc);
     return &w->drawing;
 }

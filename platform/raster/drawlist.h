@@ -29,6 +29,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return records_.empty(); }
+    // True when the list holds so many records that it should be rendered now (a paint that never
+    // ends would otherwise grow it without bound).
+    bool full() const { return records_.size() >= (std::size_t(1) << 20); }
 
     // Draws the records into s (of the bound size) and empties the list. Returns the box of the
     // pixels the list may have changed (empty when none).
