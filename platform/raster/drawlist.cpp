@@ -226,7 +226,7 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
         const uint32_t mask = rowMask(std::max<int>(r.top, top) - top, std::min<int>(r.bottom, bottom) - top);
         if (allCovered(covered, r.left, r.right, mask)) continue;
         kept.push_back(ids[k]);
-        const Box c = coverOf(r);
+        const Box c = (r.flags & coversExtent) ? Box{r.left, r.top, r.right, r.bottom} : coverOf(r);
         const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
         if (c.empty() || coverTop >= coverBottom) continue;
         const uint32_t bits = rowMask(coverTop - top, coverBottom - top);

@@ -85,8 +85,8 @@ private:
     Box changed_;
 };
 
-// The number of threads rendering may use: 0 is one per core (the default), 1 draws on the
-// calling thread only. A build without threads always draws on the calling thread.
+// The number of threads rendering may use: 0 is one per core up to eight (the default), 1 draws
+// on the calling thread only. A build without threads always draws on the calling thread.
 void setRenderThreads(int count);
 int renderThreads();
 

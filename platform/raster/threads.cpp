@@ -42,9 +42,11 @@ void runTasks(int tasks, Task task, void* context) {
 
 namespace {
 
+// One thread per core, up to eight: a paint has a few dozen bands, and past that the threads
+// mostly wait for memory and for each other.
 int coreCount() {
     const unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp(n, 1u, 64u));
+    return int(std::clamp(n, 1u, 8u));
 }
 
 class Pool {
