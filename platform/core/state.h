@@ -70,7 +70,8 @@ struct Win16Dc {
     int x = 0;
     int y = 0;
     raster::Clip clip;
-    raster::Clip drawClip{0, 0, -1, -1}; // clip inside the surface, for a surface of this size:
+    // The clip inside the surface, worked out for a surface of clipWidth x clipHeight.
+    raster::Clip drawClip{0, 0, -1, -1};
     int clipWidth = -1;
     int clipHeight = -1;
 };
