@@ -84,16 +84,16 @@ uint32_t DrawList::newClip(const Clip& clip) {
     return uint32_t(clips_.size() - 1);
 }
 
-// Records r with its extent, the call's box in the clip; false when that is empty.
-[[gnu::always_inline]] inline bool DrawList::add(Record& r, const Box& box) {
-    const Box e = intersect(box, clips_[r.clip]);
+// Records a call with its extent, the call's box in the clip; false when that is empty. The
+// record is built where it is stored: one built aside and copied in would be read back wider
+// than it was written, which stalls the processor on every call.
+[[gnu::always_inline]] inline bool DrawList::add(const Box& box, Kind kind, uint8_t flags, uint32_t clip, uint32_t pen,
+                                                 uint32_t brush, int x0, int y0, int x1, int y1) {
+    const Box e = intersect(box, clips_[clip]);
     if (e.empty()) return false;
-    r.left = int16_t(e.left);
-    r.top = int16_t(e.top);
-    r.right = int16_t(e.right);
-    r.bottom = int16_t(e.bottom);
     const uint32_t index = uint32_t(records_.size());
-    records_.push_back(r);
+    records_.emplace_back(kind, flags, clip, pen, brush, x0, y0, x1, y1, int16_t(e.left), int16_t(e.top),
+                          int16_t(e.right), int16_t(e.bottom));
     // The records were read by the band threads of the last paint: asking for the lines a little
     // ahead, ready to be written, hides the wait for them to come back from those cores.
     prefetchForWrite(records_.data() + index + 16);
@@ -113,8 +113,7 @@ uint8_t nullFlags(const Pen& pen, const Brush& brush, uint8_t penNull, uint8_t b
 
 void DrawList::fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color) {
     if (left >= right || top >= bottom) return;
-    Record r{Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom, 0, 0, 0, 0};
-    add(r, boxOf(left, top, right, bottom));
+    add(boxOf(left, top, right, bottom), Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom);
 }
 
 void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
@@ -134,8 +133,7 @@ void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bot
         // A hollow box writes its outline only, which is all of it when it is two pixels thin.
         if (!brush.null || rr - l <= 2 || b - t <= 2) flags |= coversExtent;
     }
-    Record r{Kind::Rectangle, flags, clipIndex(clip), pen.color, brush.color, left, top, right, bottom, 0, 0, 0, 0};
-    add(r, box);
+    add(box, Kind::Rectangle, flags, clipIndex(clip), pen.color, brush.color, left, top, right, bottom);
 }
 
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
@@ -148,35 +146,34 @@ void DrawList::ellipse(const Clip& clip, int left, int top, int right, int botto
         return;
     }
     if (pen.null && brush.null) return;
-    Record r{Kind::Ellipse, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip), pen.color, brush.color,
-             left, top, right, bottom, 0, 0, 0, 0};
-    add(r, boxOf(left, top, right, bottom));
+    add(boxOf(left, top, right, bottom), Kind::Ellipse, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip),
+        pen.color, brush.color, left, top, right, bottom);
 }
 
 void DrawList::polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush) {
     if (points == nullptr || count <= 0) return;
     if (pen.null && (brush.null || count < 3)) return;
     const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points, count);
-    Record r{Kind::Polygon, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip), pen.color, brush.color,
-             int(points_.size()), count, 0, 0, 0, 0, 0, 0};
     // The fill lies between the outermost crossings and the outline between the vertices.
-    if (add(r, boxOf(xLow, yLow, xHigh + 1, yHigh + 1))) points_.insert(points_.end(), points, points + count);
+    if (add(boxOf(xLow, yLow, xHigh + 1, yHigh + 1), Kind::Polygon, nullFlags(pen, brush, penNull, brushNull),
+            clipIndex(clip), pen.color, brush.color, int(points_.size()), count, 0, 0))
+        points_.insert(points_.end(), points, points + count);
 }
 
 void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen) {
     if (pen.null || (x0 == x1 && y0 == y1)) return;
-    Record r{Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1, 0, 0, 0, 0};
-    add(r, boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1));
+    add(boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1),
+        Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1);
 }
 
 void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                        uint32_t backgroundColor, bool opaqueBox) {
     if (text == nullptr || length <= 0) return;
-    Record r{Kind::Text, opaqueBox ? opaque : uint8_t(0), clipIndex(clip), textColor, backgroundColor, x, y,
-             int(text_.size()), length, 0, 0, 0, 0};
     // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
     const int64_t width = textWidth(text, length);
-    if (add(r, boxOf(x, y, x + width + 16, int64_t(y) + fontHeight))) text_.append(text, std::size_t(length));
+    if (add(boxOf(x, y, x + width + 16, int64_t(y) + fontHeight), Kind::Text, opaqueBox ? opaque : uint8_t(0),
+            clipIndex(clip), textColor, backgroundColor, x, y, int(text_.size()), length))
+        text_.append(text, std::size_t(length));
 }
 
 // The box every pixel of which the record writes, or an empty one.

@@ -65,7 +65,8 @@ private:
         return newClip(clip);
     }
     uint32_t newClip(const Clip& clip);
-    bool add(Record& r, const Box& extent);
+    bool add(const Box& box, Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0,
+             int x1, int y1);
     void renderBand(Surface& s, int band, Scratch& scratch) const;
     void draw(Surface& s, const Record& r, int top, int bottom) const;
     Box coverOf(const Record& r) const;
