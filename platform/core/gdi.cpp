@@ -292,9 +292,11 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (list == nullptr) return TRUE;
     // A paint hands most of its window cells to here outside the clip: they are dropped before
     // the pen and brush are resolved. Everything Rectangle draws lies in its normalised box.
+    // The four tests are joined into one branch: which cells fall outside follows no pattern
+    // the processor could predict.
     const raster::Clip& clip = dc->drawClip;
-    if (std::max(left, right) <= clip.left || std::min(left, right) >= clip.right ||
-        std::max(top, bottom) <= clip.top || std::min(top, bottom) >= clip.bottom)
+    if ((std::max(left, right) <= clip.left) | (std::min(left, right) >= clip.right) |
+        (std::max(top, bottom) <= clip.top) | (std::min(top, bottom) >= clip.bottom))
         return TRUE;
     list->rectangle(clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
