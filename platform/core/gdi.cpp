@@ -2,6 +2,9 @@
 // deletion with the object accounting, and the drawing calls handed to the rasterizer (each
 // reported to the trace first).
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/core/state.h"
 
@@ -15,6 +18,7 @@ Win16GdiObject makeStock(Win16GdiObject::Kind kind, bool null, COLORREF color, c
     o.stock = true;
     o.null = null;
     o.color = color;
+    o.pixel = core::detail::toPixel(color);
     o.stockName = name;
     return o;
 }
@@ -32,13 +36,34 @@ Win16GdiObject stockObjects[] = {
     makeStock(K::Pen, true, 0, "NULL_PEN"),
 };
 
-bool isStock(const Win16GdiObject* o) {
-    for (const auto& s : stockObjects)
-        if (&s == o) return true;
+constexpr std::size_t chunkSize = 256;
+
+// Whether o points into the array first..first+count-1 (std::less orders any two pointers).
+bool within(const Win16GdiObject* o, const Win16GdiObject* first, std::size_t count) {
+    const std::less<const Win16GdiObject*> before;
+    return !before(o, first) && before(o, first + count);
+}
+
+bool isStock(const Win16GdiObject* o) { return within(o, stockObjects, std::size(stockObjects)); }
+
+// A created object not yet deleted: a slot of the slab that is live.
+bool isCreated(const Win16GdiObject* o) {
+    for (const auto& chunk : state().objectChunks)
+        if (within(o, chunk.get(), chunkSize)) return o->live;
     return false;
 }
 
-bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || state().objects.count(o) != 0); }
+bool validObject(HGDIOBJ o) { return o != nullptr && (isStock(o) || isCreated(o)); }
+
+// Every created object not yet deleted, in slot order.
+template <class F> void forEachCreated(F f) {
+    State& s = state();
+    for (std::size_t c = 0; c < s.objectChunks.size(); ++c) {
+        const std::size_t used = c + 1 == s.objectChunks.size() ? s.lastChunkUsed : chunkSize;
+        for (std::size_t i = 0; i < used; ++i)
+            if (s.objectChunks[c][i].live) f(&s.objectChunks[c][i]);
+    }
+}
 
 // The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once;
 // the test for it is inline, the table lookup is not.
@@ -55,12 +80,24 @@ bool tracerInstalled = false;
 bool tracing() { return tracerInstalled; }
 
 HGDIOBJ newObject(K kind, bool null, COLORREF color) {
-    auto* o = new Win16GdiObject;
+    State& s = state();
+    Win16GdiObject* o = nullptr;
+    if (!s.freeObjects.empty()) {
+        o = s.freeObjects.back();
+        s.freeObjects.pop_back();
+    } else {
+        if (s.objectChunks.empty() || s.lastChunkUsed == chunkSize) {
+            s.objectChunks.push_back(std::make_unique<Win16GdiObject[]>(chunkSize));
+            s.lastChunkUsed = 0;
+        }
+        o = &s.objectChunks.back()[s.lastChunkUsed++];
+    }
+    *o = Win16GdiObject{};
     o->kind = kind;
     o->null = null;
     o->color = color & 0x00ffffff;
-    State& s = state();
-    s.objects.insert(o);
+    o->pixel = toPixel(o->color);
+    o->live = true;
     if (kind == K::Brush)
         s.stats.liveBrushes++;
     else
@@ -68,41 +105,61 @@ HGDIOBJ newObject(K kind, bool null, COLORREF color) {
     return o;
 }
 
-raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, toPixel(dc->pen->color)}; }
-raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, toPixel(b->color)}; }
+raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, dc->pen->pixel}; }
+raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b->pixel}; }
 
 // Window records live until the core is reset, so a DC's window pointer stays valid; a destroyed
-// window's surface is no longer drawn on.
-raster::Surface* surfaceOf(const Win16Dc* dc) {
+// window's surface is no longer drawn on. The calls go to the window's draw list, which is bound
+// to the surface's size while it is empty; the DC's clip inside the surface is worked out once
+// for each size of surface.
+[[gnu::noinline]] raster::DrawList* prepareList(Win16Dc* dc) {
     Win16Window* w = dc->window;
-    return (w != nullptr && !w->destroyed) ? &w->surface : nullptr;
+    const raster::Surface& s = w->surface;
+    const raster::Clip& c = dc->clip;
+    dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
+                                std::min(c.bottom, s.height)};
+    dc->clipWidth = s.width;
+    dc->clipHeight = s.height;
+    raster::DrawList& list = w->drawing;
+    if (list.full()) flushDrawing(w);
+    if (list.width() != s.width || list.height() != s.height) {
+        flushDrawing(w);
+        list.bind(s.width, s.height);
+    }
+    return &list;
 }
 
-// The clip of a DC, within its window's current surface.
-raster::Clip clipOf(const Win16Dc* dc, const raster::Surface& s) {
-    raster::Clip c = dc->clip;
-    c.left = std::max(c.left, 0);
-    c.top = std::max(c.top, 0);
-    c.right = std::min(c.right, s.width);
-    c.bottom = std::min(c.bottom, s.height);
-    return c;
+inline raster::DrawList* listOf(Win16Dc* dc) {
+    Win16Window* w = dc->window;
+    if (w == nullptr || w->destroyed) return nullptr;
+    const raster::DrawList& list = w->drawing;
+    if (dc->clipWidth != w->surface.width || dc->clipHeight != w->surface.height || list.width() != dc->clipWidth ||
+        list.height() != dc->clipHeight || list.full())
+        return prepareList(dc);
+    return &w->drawing;
 }
 
-void trace(const Win16Dc* dc, const char* fn, std::vector<int> args, const Win16GdiObject* brush,
-           std::string text = {}) {
+// Out of line, so that a drawing call without a tracer saves no registers for it.
+[[gnu::noinline, gnu::cold]] void trace(const Win16Dc* dc, const char* fn, std::vector<int> args,
+                                        const Win16GdiObject* brush, std::string_view text = {}) {
     State& s = state();
     if (!s.tracer) return;
     core::GdiCall call;
     call.paintDc = dc->paint;
     call.fn = fn;
     call.args = std::move(args);
-    call.text = std::move(text);
+    call.text = text;
     call.pen = dc->pen->color;
     call.nullPen = dc->pen->null;
     call.brush = brush->color;
     call.nullBrush = brush->null;
     call.bk = dc->bkColor;
     s.tracer(call);
+}
+
+[[gnu::noinline, gnu::cold]] void trace(const Win16Dc* dc, const char* fn, std::initializer_list<int> args,
+                                        const Win16GdiObject* brush, std::string_view text = {}) {
+    trace(dc, fn, std::vector<int>(args), brush, text);
 }
 
 } // namespace
@@ -113,17 +170,27 @@ uint32_t toPixel(COLORREF c) {
     return 0xff000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
 }
 
+void flushDrawing(Win16Window* w) {
+    if (w == nullptr || w->drawing.empty()) return;
+    const raster::Box changed = w->drawing.render(w->surface);
+    if (changed.empty()) return;
+    raster::Box& u = w->unshown;
+    u = u.empty() ? changed
+                  : raster::Box{std::min(u.left, changed.left), std::min(u.top, changed.top),
+                                std::max(u.right, changed.right), std::max(u.bottom, changed.bottom)};
+}
+
 void forgetDc(Win16Dc* dc) {
     if (dc == lastValidDc) lastValidDc = nullptr;
 }
 
 void checkLeaks() {
-    for (Win16GdiObject* o : state().objects) {
-        if (o->leakReported) continue;
+    forEachCreated([](Win16GdiObject* o) {
+        if (o->leakReported) return;
         o->leakReported = true;
         fault(o->kind == K::Brush ? "brush created and not deleted by the end of the handler (leaked)"
                                   : "pen created and not deleted by the end of the handler (leaked)");
-    }
+    });
 }
 
 void resetObjects() {
@@ -131,8 +198,9 @@ void resetObjects() {
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
     lastValidDc = nullptr;
-    for (Win16GdiObject* o : s.objects) delete o;
-    s.objects.clear();
+    s.objectChunks.clear();
+    s.lastChunkUsed = 0;
+    s.freeObjects.clear();
     for (auto& o : stockObjects) o.selections = 0;
 }
 
@@ -177,7 +245,7 @@ BOOL DeleteObject(HGDIOBJ object) {
         return FALSE;
     }
     State& s = state();
-    if (s.objects.count(object) == 0) {
+    if (!isCreated(object)) {
         fault("DeleteObject on an object that does not exist (deleted twice?)");
         return FALSE;
     }
@@ -185,12 +253,12 @@ BOOL DeleteObject(HGDIOBJ object) {
         fault("DeleteObject on an object still selected into a DC");
         return FALSE;
     }
-    s.objects.erase(object);
+    object->live = false;
+    s.freeObjects.push_back(object);
     if (object->kind == K::Brush)
         s.stats.liveBrushes--;
     else
         s.stats.livePens--;
-    delete object;
     return TRUE;
 }
 
@@ -211,32 +279,34 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
     if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
-    raster::Surface* s = surfaceOf(dc);
-    if (s == nullptr || brush->null) return 1;
-    raster::fillRect(*s, clipOf(dc, *s), rect->left, rect->top, rect->right, rect->bottom, toPixel(brush->color));
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr || brush->null) return 1;
+    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, brush->pixel);
     return 1;
 }
 
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
-    raster::Surface* s = surfaceOf(dc);
-    if (s == nullptr) return TRUE;
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr) return TRUE;
     // A paint hands most of its window cells to here outside the clip: they are dropped before
     // the pen and brush are resolved. Everything Rectangle draws lies in its normalised box.
-    const raster::Clip clip = clipOf(dc, *s);
-    if (std::max(left, right) <= clip.left || std::min(left, right) >= clip.right ||
-        std::max(top, bottom) <= clip.top || std::min(top, bottom) >= clip.bottom)
+    // The four tests are joined into one branch: which cells fall outside follows no pattern
+    // the processor could predict.
+    const raster::Clip& clip = dc->drawClip;
+    if ((std::max(left, right) <= clip.left) | (std::min(left, right) >= clip.right) |
+        (std::max(top, bottom) <= clip.top) | (std::min(top, bottom) >= clip.bottom))
         return TRUE;
-    raster::rectangle(*s, clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    list->rectangle(clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
 BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
-    if (raster::Surface* s = surfaceOf(dc))
-        raster::ellipse(*s, clipOf(dc, *s), left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    if (raster::DrawList* list = listOf(dc))
+        list->ellipse(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
@@ -254,8 +324,8 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
     static std::vector<raster::Point> pts; // reused: a paint draws many small polygons
     pts.clear();
     for (int i = 0; i < count; ++i) pts.push_back(raster::Point{points[i].x, points[i].y});
-    if (raster::Surface* s = surfaceOf(dc))
-        raster::polygon(*s, clipOf(dc, *s), pts.data(), count, penOf(dc), brushOf(dc->brush));
+    if (raster::DrawList* list = listOf(dc))
+        list->polygon(dc->drawClip, pts.data(), count, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
@@ -271,7 +341,7 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    if (raster::Surface* s = surfaceOf(dc)) raster::line(*s, clipOf(dc, *s), dc->x, dc->y, x, y, penOf(dc));
+    if (raster::DrawList* list = listOf(dc)) list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
     dc->x = x;
     dc->y = y;
     return TRUE;
@@ -279,11 +349,10 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
 
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
     if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
-    std::string s(text, std::size_t(length));
-    if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, s);
-    if (raster::Surface* surf = surfaceOf(dc))
-        raster::textOut(*surf, clipOf(dc, *surf), x, y, s.data(), length, toPixel(dc->textColor),
-                        toPixel(dc->bkColor), dc->opaque);
+    if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, std::string_view(text, std::size_t(length)));
+    if (raster::DrawList* list = listOf(dc))
+        list->textOut(dc->drawClip, x, y, text, length, toPixel(dc->textColor), toPixel(dc->bkColor),
+                      dc->opaque);
     return TRUE;
 }
 

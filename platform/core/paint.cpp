@@ -39,8 +39,20 @@ void releaseDc(HDC dc, const char* how) {
     delete dc;
 }
 
+// Puts the window's drawing on its surface and shows the backend the part of r that may have
+// changed since it was last shown (an empty rectangle when none did). What is left unshown is
+// kept as a box: it is forgotten only once a presented rectangle covers all of it.
 void present(HWND window, const RECT& r) {
-    if (platform::Backend* b = platform::backend()) b->present(window, r);
+    Win16Window* w = liveWindow(window);
+    if (w == nullptr) return;
+    flushDrawing(w);
+    raster::Box& u = w->unshown;
+    RECT shown{0, 0, 0, 0};
+    const raster::Box part{std::max<int>(r.left, u.left), std::max<int>(r.top, u.top),
+                           std::min<int>(r.right, u.right), std::min<int>(r.bottom, u.bottom)};
+    if (!part.empty()) shown = RECT{INT16(part.left), INT16(part.top), INT16(part.right), INT16(part.bottom)};
+    if (r.left <= u.left && r.top <= u.top && r.right >= u.right && r.bottom >= u.bottom) u = raster::Box{};
+    if (platform::Backend* b = platform::backend()) b->present(window, shown);
 }
 
 } // namespace
@@ -99,6 +111,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 
 void EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (paint == nullptr || paint->hdc == nullptr) return;
+    if (state().dcs.count(paint->hdc) != 0) flushDrawing(paint->hdc->window);
     releaseDc(paint->hdc, "EndPaint");
     if (liveWindow(window) != nullptr) present(window, paint->rcPaint);
 }
@@ -111,6 +124,7 @@ HDC GetDC(HWND window) {
 
 int16_t ReleaseDC(HWND window, HDC dc) {
     if (dc == nullptr) return 0;
+    if (state().dcs.count(dc) != 0) flushDrawing(dc->window);
     releaseDc(dc, "ReleaseDC");
     if (Win16Window* w = liveWindow(window))
         present(window, RECT{0, 0, INT16(w->clientWidth), INT16(w->clientHeight)});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/raster/drawlist.h"
 
 struct Win16GdiObject {
     enum class Kind { Brush, Pen };
@@ -17,8 +18,10 @@ struct Win16GdiObject {
     bool stock = false;
     bool null = false;
     COLORREF color = 0;
+    uint32_t pixel = 0xff000000u; // the colour as the surface stores it
     int selections = 0;      // DCs that have it selected now
     bool leakReported = false;
+    bool live = false;       // created and not deleted (a slot of the object slab)
     const char* stockName = "";
 };
 
@@ -45,6 +48,8 @@ struct Win16Window {
     int clientWidth = 0;
     int clientHeight = 0;
     raster::Surface surface;
+    raster::DrawList drawing; // drawing calls not yet on the surface
+    raster::Box unshown;      // holds every pixel the backend may not have been shown yet
     bool hasUpdate = false;
     RECT update{0, 0, 0, 0};
     bool eraseNeeded = false;
@@ -65,6 +70,10 @@ struct Win16Dc {
     int x = 0;
     int y = 0;
     raster::Clip clip;
+    // The clip inside the surface, worked out for a surface of clipWidth x clipHeight.
+    raster::Clip drawClip{0, 0, -1, -1};
+    int clipWidth = -1;
+    int clipHeight = -1;
 };
 
 namespace core::detail {
@@ -73,7 +82,11 @@ struct State {
     std::vector<std::unique_ptr<Win16Class>> classes;
     std::vector<std::unique_ptr<Win16Window>> windows;
     std::unordered_set<Win16Dc*> dcs;
-    std::unordered_set<Win16GdiObject*> objects; // created, not deleted
+    // Created brushes and pens, in chunks that stay until a reset, so a stale handle still points
+    // at a slot (marked not live); deleted slots are reused, the last deleted first.
+    std::vector<std::unique_ptr<Win16GdiObject[]>> objectChunks;
+    std::size_t lastChunkUsed = 0;
+    std::vector<Win16GdiObject*> freeObjects;
     std::deque<MSG> posted;  // PostMessage and TranslateMessage
     std::deque<MSG> input;   // mouse and keys from the backend
     bool quitPosted = false;
@@ -102,6 +115,8 @@ const ProgramResources& resources();
 // Builds the menu model of a menu resource, or null when there is no such resource.
 std::unique_ptr<Win16Menu> loadMenuResource(const char* name);
 void resetObjects();
+// Puts the window's recorded drawing on its surface (before its pixels are read or resized).
+void flushDrawing(Win16Window* window);
 void resetFiles();
 uint32_t toPixel(COLORREF color);
 

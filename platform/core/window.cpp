@@ -95,7 +95,9 @@ BOOL ShowWindow(HWND window, int16_t) {
     }
     w->clientWidth = std::max(0, std::min(width, 32767));
     w->clientHeight = std::max(0, std::min(height, 32767));
+    flushDrawing(w);
     w->surface.resize(w->clientWidth, w->clientHeight);
+    w->unshown = raster::Box{0, 0, w->clientWidth, w->clientHeight};
     InvalidateRect(window, nullptr, TRUE);
     callWindowProc(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->clientWidth, w->clientHeight));
     return FALSE; // the window was hidden before
@@ -105,6 +107,7 @@ BOOL DestroyWindow(HWND window) {
     Win16Window* w = liveWindow(window);
     if (w == nullptr) return FALSE;
     callWindowProc(window, WM_DESTROY, 0, 0);
+    flushDrawing(w);
     w->destroyed = true;
     w->hasUpdate = false;
     State& s = state();
@@ -145,7 +148,9 @@ bool isWindow(HWND window) { return liveWindow(window) != nullptr; }
 
 const raster::Surface* surface(HWND window) {
     Win16Window* w = liveWindow(window);
-    return w != nullptr ? &w->surface : nullptr;
+    if (w == nullptr) return nullptr;
+    flushDrawing(w); // a read of the pixels sees every call made so far
+    return &w->surface;
 }
 
 std::string windowTitle(HWND window) {
@@ -162,6 +167,7 @@ void resizeClient(HWND window, int width, int height) {
     const bool heightChanged = height != w->clientHeight;
     if (!widthChanged && !heightChanged) return;
     // Keep the old pixels where they still fit; the new parts start white.
+    flushDrawing(w);
     raster::Surface grown;
     grown.resize(width, height);
     const std::size_t keep = std::size_t(std::min(width, w->surface.width));
@@ -170,6 +176,7 @@ void resizeClient(HWND window, int width, int height) {
         std::copy(from, from + std::ptrdiff_t(keep), grown.pixels.begin() + std::ptrdiff_t(y) * width);
     }
     w->surface = std::move(grown);
+    w->unshown = raster::Box{0, 0, width, height};
     const int oldWidth = w->clientWidth;
     const int oldHeight = w->clientHeight;
     w->clientWidth = width;

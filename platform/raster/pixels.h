@@ -12,13 +12,7 @@
 namespace raster::detail {
 
 // Pixels left <= x < right, top <= y < bottom of the surface may be written.
-struct Area {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool empty() const { return left >= right || top >= bottom; }
-};
+using Area = Box;
 
 // The clip intersected with the surface; empty when the surface is unusable (a pixel store
 // that does not match its size is never written).
@@ -39,6 +33,14 @@ inline void storeQuad(uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 // Stores n copies of color from p on, four pixels a store; the last store may overlap the one
 // before it, so spans of four pixels or more take no pixel-by-pixel tail.
 inline void fillPixels(uint32_t* p, int64_t n, uint32_t color) {
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    // Long spans (the erase, the sky, the ground) take the processor's string store, which
+    // writes whole cache lines without reading them first: as fast as memset.
+    if (n >= 2048) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
+        return;
+    }
+#endif
     if (n < 4) {
         for (int64_t i = 0; i < n; ++i) p[i] = color;
         return;
@@ -63,6 +65,21 @@ void fillBox(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right
 // The line rule: one pixel per step of the longer axis, the end point left out, the other
 // coordinate rounded to nearest with exact halves going to the smaller value.
 void drawLine(Surface& s, const Area& a, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t color);
+
+// The smallest box holding every point, corners included (count > 0).
+struct Bounds {
+    int64_t xLow, yLow, xHigh, yHigh;
+};
+inline Bounds boundsOf(const Point* points, int count) {
+    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 1; i < count; ++i) {
+        b.xLow = std::min<int64_t>(b.xLow, points[i].x);
+        b.xHigh = std::max<int64_t>(b.xHigh, points[i].x);
+        b.yLow = std::min<int64_t>(b.yLow, points[i].y);
+        b.yHigh = std::max<int64_t>(b.yHigh, points[i].y);
+    }
+    return b;
+}
 
 // Integer division rounding up and down, for any signs (the divisor is positive).
 inline int64_t floorDiv(__int128 n, int64_t d) {

@@ -48,8 +48,12 @@ void fillAlternate(Surface& s, const Area& a, const Point* points, int count, in
                    uint32_t color) {
     const int64_t rowFirst = std::max<int64_t>(yLow, a.top), rowEnd = std::min<int64_t>(yHigh, a.bottom);
     if (rowFirst >= rowEnd) return;
-    std::vector<Edge> edges;
-    edges.reserve(std::size_t(count));
+    // Kept from call to call on each thread: a paint draws its polygons band by band.
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<Edge*> active;
+    thread_local std::vector<int64_t> crossings;
+    edges.clear();
+    active.clear();
     for (int i = 0; i < count; ++i) {
         const Point& p = points[i];
         const Point& q = points[(i + 1) % count];
@@ -66,8 +70,6 @@ void fillAlternate(Surface& s, const Area& a, const Point* points, int count, in
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.yTop < r.yTop; });
 
-    std::vector<Edge*> active;
-    std::vector<int64_t> crossings;
     std::size_t next = 0;
     for (int64_t y = rowFirst; y < rowEnd; ++y) {
         while (next < edges.size() && edges[next].yTop == y) active.push_back(&edges[next++]);
@@ -97,13 +99,7 @@ void polygon(Surface& s, const Clip& clip, const Point* points, int count, const
     if (points == nullptr || count <= 0) return;
     const Area a = detail::drawableArea(s, clip);
     if (a.empty()) return;
-    int64_t xLow = points[0].x, xHigh = points[0].x, yLow = points[0].y, yHigh = points[0].y;
-    for (int i = 1; i < count; ++i) {
-        xLow = std::min<int64_t>(xLow, points[i].x);
-        xHigh = std::max<int64_t>(xHigh, points[i].x);
-        yLow = std::min<int64_t>(yLow, points[i].y);
-        yHigh = std::max<int64_t>(yHigh, points[i].y);
-    }
+    const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points, count);
     if (xHigh < a.left || xLow >= a.right || yHigh < a.top || yLow >= a.bottom) return;
     if (!brush.null && count >= 3) fillAlternate(s, a, points, count, yLow, yHigh, brush.color);
     if (pen.null) return;

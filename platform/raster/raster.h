@@ -27,6 +27,15 @@ struct Clip {
     int bottom = 0;
 };
 
+// A pixel box, left <= x < right, top <= y < bottom; empty when left >= right or top >= bottom.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
 struct Pen {
     bool null = false;   // the null pen draws nothing
     uint32_t color = 0xff000000u;

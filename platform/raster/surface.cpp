@@ -21,6 +21,11 @@ void fillBox(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right
     // The pixel stores could alias the surface record, so its fields are read once.
     uint32_t* const origin = s.pixels.data() + x0;
     const std::size_t stride = std::size_t(s.width);
+    // Whole rows are one span.
+    if (x0 == 0 && x1 == s.width) {
+        fillPixels(origin + std::size_t(y0) * stride, (y1 - y0) * (x1 - x0), color);
+        return;
+    }
     for (int64_t y = y0; y < y1; ++y) fillPixels(origin + std::size_t(y) * stride, x1 - x0, color);
 }
 

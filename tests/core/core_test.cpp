@@ -35,6 +35,15 @@ private:
     std::optional<std::string> previous;
 };
 
+// The headless backend, keeping every box it was asked to present.
+struct PresentRecorder : headless::HeadlessBackend {
+    std::vector<RECT> presented;
+    void present(HWND window, const RECT& rect) override {
+        presented.push_back(rect);
+        HeadlessBackend::present(window, rect);
+    }
+};
+
 // The test window's procedure forwards to whatever the test installs.
 std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> handler;
 LRESULT testProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -44,7 +53,7 @@ LRESULT testProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 class CoreTest : public ::testing::Test {
 protected:
-    headless::HeadlessBackend backend;
+    PresentRecorder backend;
     HWND window = nullptr;
 
     void SetUp() override {
@@ -151,6 +160,56 @@ TEST_F(CoreTest, EraseCoversOnlyTheUpdateRegion) {
     UpdateWindow(window);
     EXPECT_EQ(pixel(15, 15), 0xffffffffu);
     EXPECT_EQ(pixel(25, 15), 0xff000000u);
+}
+
+// The drawing of a paint is recorded and put on the surface at its end, in the order of the calls
+// whatever DC made them; reading the pixels before the end sees every call made so far.
+TEST_F(CoreTest, APaintsDrawingIsOnTheSurfaceWhenItEndsOrItsPixelsAreRead) {
+    UpdateWindow(window);
+    InvalidateRect(window, nullptr, FALSE);
+    PAINTSTRUCT ps;
+    HDC paintDc = BeginPaint(window, &ps);
+    RECT box{10, 10, 40, 40};
+    FillRect(paintDc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(pixel(20, 20), 0xff000000u) << "a read-back during the paint sees the call";
+    HDC otherDc = GetDC(window);
+    FillRect(paintDc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    FillRect(otherDc, &box, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    Rectangle(paintDc, 30, 30, 50, 50);
+    ReleaseDC(window, otherDc);
+    EXPECT_EQ(pixel(20, 20), 0xffc0c0c0u) << "the last call wins, whichever DC made it";
+    FillRect(paintDc, &box, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+    EndPaint(window, &ps);
+    EXPECT_EQ(pixel(20, 20), 0xff404040u);
+    EXPECT_EQ(pixel(30, 45), 0xff000000u) << "the rectangle's outline";
+    EXPECT_EQ(pixel(45, 45), 0xffffffffu) << "and its inside, where nothing came later";
+}
+
+// A paint shows the backend the box of what it may have changed, inside its update region.
+TEST_F(CoreTest, APaintPresentsOnlyWhatItChanged) {
+    paintBlack(); // the first paint erases the whole client area
+    ASSERT_FALSE(backend.presented.empty());
+    const RECT first = backend.presented.back();
+    EXPECT_EQ(first.right - first.left, 460);
+    EXPECT_EQ(first.bottom - first.top, 230);
+
+    InvalidateRect(window, nullptr, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT box{10, 20, 30, 40};
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EndPaint(window, &ps);
+    const RECT changed = backend.presented.back();
+    EXPECT_EQ(changed.left, 10);
+    EXPECT_EQ(changed.top, 20);
+    EXPECT_EQ(changed.right, 30);
+    EXPECT_EQ(changed.bottom, 40);
+
+    InvalidateRect(window, nullptr, FALSE);
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    const RECT nothing = backend.presented.back();
+    EXPECT_TRUE(nothing.left >= nothing.right || nothing.top >= nothing.bottom) << "a paint that draws nothing";
 }
 
 TEST_F(CoreTest, ResizeKeepsThePixelsThatStillFitAndInvalidatesWithErase) {

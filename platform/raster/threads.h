@@ -1,0 +1,18 @@
+// threads.h: the rasterizer's small fixed pool of threads, which renders the bands of a draw
+// list. Built without threads (the browser build without pthreads) every task runs on the
+// calling thread.
+#pragma once
+
+namespace raster::detail {
+
+using Task = void (*)(void* context, int task, int worker);
+
+// The number of workers a run may use now, the calling thread included (at least 1).
+int workerCount();
+
+// Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
+// workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with
+// the same worker. Returns when every task is done.
+void runTasks(int tasks, Task task, void* context);
+
+} // namespace raster::detail
