@@ -295,8 +295,8 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     // The four tests are joined into one branch: which cells fall outside follows no pattern
     // the processor could predict.
     const raster::Clip& clip = dc->drawClip;
-    if ((std::max(left, right) <= clip.left) | (std::min(left, right) >= clip.right) |
-        (std::max(top, bottom) <= clip.top) | (std::min(top, bottom) >= clip.bottom))
+    if (int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right) |
+        int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom))
         return TRUE;
     list->rectangle(clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
