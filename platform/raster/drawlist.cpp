@@ -92,8 +92,7 @@ uint32_t DrawList::newClip(const Clip& clip) {
     const Box e = intersect(box, clips_[clip]);
     if (e.empty()) return false;
     const uint32_t index = uint32_t(records_.size());
-    records_.emplace_back(kind, flags, clip, pen, brush, x0, y0, x1, y1, int16_t(e.left), int16_t(e.top),
-                          int16_t(e.right), int16_t(e.bottom));
+    records_.emplace_back(kind, flags, clip, pen, brush, x0, y0, x1, y1, e);
     // The records were read by the band threads of the last paint: asking for the lines a little
     // ahead, ready to be written, hides the wait for them to come back from those cores.
     prefetchForWrite(records_.data() + index + 16);

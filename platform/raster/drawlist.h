@@ -49,12 +49,10 @@ private:
         int x0, y0, x1, y1; // polygon: first point and count in x0, y0; text: offset and length in x1, y1
         int16_t left, top, right, bottom; // every pixel the call may write lies here (inside the clip)
 
-        // Spelt out so that emplace_back builds a record in place on compilers without
-        // parenthesised aggregate initialisation (clang 14, and emscripten's).
-        Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1,
-               int y1, int16_t left, int16_t top, int16_t right, int16_t bottom)
+        Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1,
+               const Box& e)
             : kind(kind), flags(flags), clip(clip), pen(pen), brush(brush), x0(x0), y0(y0), x1(x1), y1(y1),
-              left(left), top(top), right(right), bottom(bottom) {}
+              left(int16_t(e.left)), top(int16_t(e.top)), right(int16_t(e.right)), bottom(int16_t(e.bottom)) {}
     };
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
     static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written

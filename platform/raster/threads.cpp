@@ -1,6 +1,6 @@
 // threads.cpp: the pool behind runTasks. The threads start at the first run that can use them
-// and wait on a condition variable between runs; the calling thread works too. The pool is a
-// static object: at exit it wakes its threads and joins them.
+// and wait on a condition variable between runs; the calling thread works too and returns once
+// every task is done. The pool is a static object: at exit it wakes its threads and joins them.
 #include "platform/raster/threads.h"
 
 #include "platform/raster/drawlist.h"
@@ -13,6 +13,7 @@
 
 #ifndef BRENVALE_RASTER_SERIAL
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -68,23 +69,29 @@ public:
             return;
         }
         start(helpers);
+        Job job;
         {
             std::lock_guard lock(mutex_);
-            task_ = task;
-            context_ = context;
-            tasks_ = tasks;
-            next_.store(0, std::memory_order_relaxed);
-            helpers_ = helpers;
-            busy_ = helpers;
-            ++generation_;
+            job = Job{++generation_, task, context, tasks, helpers};
+            job_ = job;
+            finished_.store(0, std::memory_order_relaxed);
+            ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
         }
         wake_.notify_all();
-        work(0);
+        work(job, 0);
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
+        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
     }
 
 private:
+    struct Job {
+        uint32_t generation = 0;
+        Task task = nullptr;
+        void* context = nullptr;
+        int tasks = 0;
+        int helpers = 0;
+    };
+
     void start(int helpers) {
         while (int(threads_.size()) < helpers) {
             const int worker = int(threads_.size()) + 1;
@@ -92,22 +99,34 @@ private:
         }
     }
 
-    void work(int worker) {
-        for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < tasks_;) task_(context_, i, worker);
+    // Takes the tasks of the run one by one while there are any. The ticket holds the run's
+    // generation beside the next task, so a thread that wakes late, after the last task was taken
+    // or the run is over, takes nothing: the caller waits for the tasks, not for the threads.
+    void work(const Job& job, int worker) {
+        for (;;) {
+            uint64_t t = ticket_.load(std::memory_order_acquire);
+            if (uint32_t(t >> 32) != job.generation || int(uint32_t(t)) >= job.tasks) return;
+            if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
+            job.task(job.context, int(uint32_t(t)), worker);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.tasks) {
+                std::lock_guard lock(mutex_);
+                done_.notify_one();
+            }
+        }
     }
 
     void loop(int worker) {
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || job_.generation != seen; });
             if (stopping_) return;
-            seen = generation_;
-            if (worker > helpers_) continue;
+            seen = job_.generation;
+            if (worker > job_.helpers) continue;
+            const Job job = job_;
             lock.unlock();
-            work(worker);
+            work(job, worker);
             lock.lock();
-            if (--busy_ == 0) done_.notify_one();
         }
     }
 
@@ -115,13 +134,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     bool stopping_ = false;
-    uint64_t generation_ = 0;
-    Task task_ = nullptr;
-    void* context_ = nullptr;
-    int tasks_ = 0;
-    std::atomic<int> next_{0};
-    int helpers_ = 0;
-    int busy_ = 0;
+    uint32_t generation_ = 0;
+    Job job_;
+    std::atomic<uint64_t> ticket_{0};
+    std::atomic<int> finished_{0};
 };
 
 Pool& pool() {
