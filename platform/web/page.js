@@ -489,6 +489,20 @@ var brenvalePage = (function () {
     return 0;
   }
 
+  // Stores drive C: after path was written. The storage copies the files whose time differs from
+  // the stored one, so each written file gets a time later than any given before, even where the
+  // clock has not moved on (two saves in one millisecond, a clock that stands still).
+  var lastStamp = 0;
+  function storeFile(path) {
+    lastStamp = Math.max(Date.now(), lastStamp + 1);
+    try {
+      FS.utime(path, lastStamp, lastStamp);
+    } catch (error) {
+      return Promise.resolve(0);
+    }
+    return syncDrive();
+  }
+
   async function mountDrive(path) {
     drivePath = path;
     FS.mkdir(path);
@@ -499,6 +513,9 @@ var brenvalePage = (function () {
       return 0;
     }
     var loaded = await syncfs(true);
+    FS.readdir(path).forEach(function (name) {
+      if (name !== '.' && name !== '..') lastStamp = Math.max(lastStamp, FS.stat(path + '/' + name).mtime.getTime());
+    });
     if (!loaded) say('This browser keeps no files for the page: settings last only until it is closed.');
     return loaded;
   }
@@ -557,7 +574,7 @@ var brenvalePage = (function () {
       say('"' + file.name + '" could not be put on drive C:. Nothing was changed.');
       return;
     }
-    if (!(await syncDrive())) {
+    if (!(await storeFile(settingsPath()))) {
       say('"' + file.name + '" could not be stored in this browser. Nothing was changed.');
       return;
     }
@@ -577,7 +594,7 @@ var brenvalePage = (function () {
     text: text, takeEvent: takeEvent, nextEvent: nextEvent, openWindow: openWindow, closeWindow: closeWindow,
     setIcon: setIcon, addMenuNode: addMenuNode, showMenuBar: showMenuBar, setMenuState: setMenuState,
     openMenuBar: openMenuBar, present: present, messageBox: messageBox, setCursor: setCursor,
-    syncDrive: syncDrive, mountDrive: mountDrive,
+    storeFile: storeFile, mountDrive: mountDrive,
     // For tests and benchmarks: whether the program waits for input with nothing queued.
     isIdle: function () { return wake !== null && queue.length === 0 && !boxOpen; },
     isBoxOpen: function () { return boxOpen; },

@@ -59,7 +59,7 @@ EM_ASYNC_JS(void, showPageBox, (const uint32_t* text, const uint32_t* caption), 
 
 EM_JS(void, setPageCursor, (int shape), { brenvalePage.setCursor(shape); });
 
-EM_ASYNC_JS(int, storeDriveC, (), { return await brenvalePage.syncDrive(false); });
+EM_ASYNC_JS(int, storeDriveC, (const char* path), { return await brenvalePage.storeFile(UTF8ToString(path)); });
 
 EM_ASYNC_JS(int, loadDriveC, (const char* path), { return await brenvalePage.mountDrive(UTF8ToString(path)); });
 
@@ -197,7 +197,7 @@ bool WebBackend::hasFocus(HWND window) { return window != nullptr && window == o
 
 int64_t WebBackend::currentTime() { return int64_t(std::time(nullptr)); }
 
-bool WebBackend::makeDurable(const std::string&) { return storeDriveC() != 0; }
+bool WebBackend::makeDurable(const std::string& hostPath) { return storeDriveC(hostPath.c_str()) != 0; }
 
 std::string mountDriveC() {
     const std::string path = "/drive-c";

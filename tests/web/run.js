@@ -158,13 +158,22 @@ test('first frame', async (v) => {
 
 test('worked example', async (v) => {
   const expected = await replayOf('worked', ['menu 321', ...Array(8).fill('key h'), 'move 200 150',
-    'click 200 150', 'snapshot worked.png']);
+    'click 200 150', 'snapshot worked.png', 'dump scene']);
   await v.key('Alt+o');
   await v.key('o');
   await v.key('s');
   for (let i = 0; i < 8; ++i) await v.key('h');
   await v.click(200, 150);
   samePicture(await v.picture(), expected.snapshots[0], 'the worked example');
+  // Over the horizon band the program shows the north-south resize cursor.
+  const cursorAt = async (x, y) => {
+    await v.page.mouse.move(...(await v.point(x, y)));
+    await v.settle();
+    return v.page.evaluate(() => getComputedStyle(document.querySelector('canvas')).cursor);
+  };
+  const horizon = expected.events.find((e) => e.event === 'scene').horizonY;
+  check(await cursorAt(100, horizon) === 'ns-resize', `the resize cursor over the horizon at y ${horizon}`);
+  check(await cursorAt(100, 200) !== 'ns-resize', 'no resize cursor away from the horizon');
 });
 
 test('menu marks follow the radio items', async (v) => {
@@ -228,6 +237,46 @@ test('save, reload, load', async (v) => {
   check(loaded.title === 'Load Info', `loading shows ${JSON.stringify(loaded)}`);
   await v.key('Enter');
   samePicture(await v.picture(), expected.snapshots[0], 'the scene loaded after a reload');
+});
+
+test('a failed store keeps the stored file', async (v) => {
+  const drive = path.join(work, 'store-drive');
+  await replayOf('store1', ['menu 321', 'move 120 160', 'click 120 160', 'menu 201'], drive);
+  const saved = fs.readFileSync(path.join(drive, 'brenvale.dat'));
+  const expected = await replayOf('store2', ['menu 200', 'snapshot stored.png'], drive);
+  // The program's box for a file it could not write: a read-only file in the replay's drive.
+  const readOnly = path.join(work, 'store-readonly');
+  fs.rmSync(readOnly, { recursive: true, force: true });
+  fs.mkdirSync(readOnly, { recursive: true });
+  fs.writeFileSync(path.join(readOnly, 'brenvale.dat'), saved);
+  fs.chmodSync(path.join(readOnly, 'brenvale.dat'), 0o444);
+  const refusal = (await replayOf('store3', ['menu 201'], readOnly)).events.find((e) => e.event === 'box');
+
+  await v.key('Alt+o'); await v.key('o'); await v.key('s');
+  await v.click(120, 160);
+  await v.key('Alt+f'); await v.key('s');
+  check((await v.box()).title === 'Save Info', 'the first save succeeds');
+  await v.key('Enter');
+  await v.click(300, 100);
+  // The browser's storage refuses the next write, as a full quota does.
+  await v.page.evaluate(() => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => { throw new DOMException('The quota is exceeded.', 'QuotaExceededError'); };
+  });
+  await v.key('Alt+f'); await v.key('s');
+  const box = await v.box();
+  check(box.title === refusal.title && box.text === refusal.text, `a failed store shows ${JSON.stringify(box)}`);
+  await v.key('Enter');
+  const [download] = await Promise.all([v.page.waitForEvent('download'), v.page.click('#download-settings')]);
+  const file = path.join(work, 'store-downloaded.dat');
+  await download.saveAs(file);
+  check(fs.readFileSync(file).equals(saved), 'drive C: still holds the file saved first');
+  await v.page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+  await v.load(true);
+  await v.key('Alt+f'); await v.key('l');
+  check((await v.box()).title === 'Load Info', 'the stored file loads');
+  await v.key('Enter');
+  samePicture(await v.picture(), expected.snapshots[0], 'the scene of the file saved first');
 });
 
 test('damaged upload refused', async (v) => {
