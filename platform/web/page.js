@@ -75,7 +75,10 @@ var brenvalePage = (function () {
     post({ type: 1, a: message, b: p[0], c: p[1] });
   }
 
-  canvas.addEventListener('pointermove', function (event) {
+  // Chromium hands a move to pointerrawupdate as soon as it arrives, and to pointermove only
+  // with the next animation frame: the raw one is up to a frame sooner where it exists.
+  var moveEvent = 'onpointerrawupdate' in canvas ? 'pointerrawupdate' : 'pointermove';
+  canvas.addEventListener(moveEvent, function (event) {
     if (!menuActive) postMouse(mouseMove, event);
   });
   canvas.addEventListener('pointerdown', function (event) {
@@ -132,7 +135,8 @@ var brenvalePage = (function () {
       var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
       context.putImageData(new ImageData(bytes, w, h), left, top);
     }
-    if (page.firstFrame === 0) page.firstFrame = performance.now();
+    page.lastPresent = performance.now();
+    if (page.firstFrame === 0) page.firstFrame = page.lastPresent;
     page.frames++;
   }
 
@@ -451,6 +455,15 @@ var brenvalePage = (function () {
 
   // ---- Message boxes ---------------------------------------------------------------------------
 
+  // Enter closes the box wherever in it the focus is (a click on its text takes the focus from
+  // the button); Escape closes it by the dialog's own cancel.
+  box.addEventListener('keydown', function (event) {
+    if (event.key === 'Enter' && box.open) {
+      event.preventDefault();
+      box.close('ok');
+    }
+  });
+
   function messageBox(text, title) {
     return new Promise(function (resolve) {
       box.querySelector('h1').textContent = title;
@@ -598,7 +611,9 @@ var brenvalePage = (function () {
     // For tests and benchmarks: whether the program waits for input with nothing queued.
     isIdle: function () { return wake !== null && queue.length === 0 && !boxOpen; },
     isBoxOpen: function () { return boxOpen; },
+    // For the benchmark: when the first and the latest pixels were put on the canvas.
     firstFrame: 0,
+    lastPresent: 0,
     frames: 0,
   };
   return page;

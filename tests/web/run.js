@@ -46,6 +46,7 @@ class Visit {
       if (message.type() === 'error') this.errors.push(`console: ${message.text()}`);
     });
     this.page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
+    this.page.on('crash', () => this.errors.push('the page crashed'));
     await this.load();
   }
 
@@ -215,6 +216,11 @@ test('F1 box', async (v) => {
   await v.box();
   await v.key('Escape');
   check(await v.focused() === 'client', 'Escape closes the box too');
+  await v.key('F1'); // a click on the text takes the focus from the button; Enter still closes it
+  await v.box();
+  await v.page.click('#box p');
+  await v.key('Enter');
+  check(await v.focused() === 'client', 'Enter closes the box with the focus on its text');
 });
 
 test('save, reload, load', async (v) => {
@@ -387,7 +393,8 @@ test('event storm', async (v) => {
   await v.page.mouse.up();
   await v.page.mouse.up({ button: 'right' });
   await v.settle();
-  while (await v.page.evaluate(() => brenvalePage.isBoxOpen())) await v.key('Enter');
+  // A box the storm left open closes with Enter, wherever in it the focus went.
+  for (let i = 0; i < 50 && await v.page.evaluate(() => brenvalePage.isBoxOpen()); ++i) await v.key('Enter');
   await v.idle();
 });
 
