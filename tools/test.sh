@@ -1,6 +1,7 @@
 #!/bin/sh
 # test.sh: installs what is missing, then builds and runs every test twice (a normal build and
-# one with AddressSanitizer and UndefinedBehaviorSanitizer), then runs the two fuzzers side by side.
+# one with AddressSanitizer and UndefinedBehaviorSanitizer), then the browser tests of the web site
+# and the two fuzzers side by side.
 set -e
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -13,6 +14,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DBRENVALE_WERROR=ON -DBRENVALE_SANITIZE=ON -DBRENVALE_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# The browser site, built once, and its tests in headless Chromium against the replay's pictures.
+tools/build-web.sh
+node tests/web/run.js build-web/site build/bin/brenvale-replay build-web/tests
 
 fuzz/run.sh build-fuzz
 echo "All tests passed."

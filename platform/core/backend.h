@@ -60,6 +60,14 @@ public:
 
     // The calendar time in seconds.
     virtual int64_t currentTime() = 0;
+
+    // A file written on drive C: was just moved over its target; makes it persist where the
+    // drive's files are not durable on their own (the browser's storage). Returns false when it
+    // could not be stored, with the file as stored before left in its place.
+    virtual bool makeDurable(const std::string& hostPath) {
+        (void)hostPath;
+        return true;
+    }
 };
 
 // Installs the backend the core calls; the backend stays owned by the caller.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/state.h"
 
 namespace {
@@ -342,6 +343,10 @@ HFILE _lclose(HFILE file) {
     const bool closeFails = injectedFailure();
     if (::close(fd) != 0 || closeFails) ok = false;
     if (ok && (injectedFailure() || ::rename(f->temp.c_str(), f->target.c_str()) != 0)) ok = false;
+    if (ok && platform::backend() != nullptr && !platform::backend()->makeDurable(f->target)) {
+        f->temp.clear(); // moved already: the backend has put the stored file back
+        ok = false;
+    }
     if (!ok) {
         discard(*f);
         return HFILE_ERROR;
