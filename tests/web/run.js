@@ -200,6 +200,12 @@ test('menu marks follow the radio items', async (v) => {
     `the menu shows ${JSON.stringify(shown)}, the program has ${JSON.stringify(model)}`);
   samePicture(await v.picture(), expected.snapshots[0], 'the picture after the radio items');
   check(await v.focused() === 'client', 'the keyboard is back on the window after the menus');
+  // Alt alone gives the keyboard to the menu bar; Escape gives it back.
+  await v.key('Alt');
+  check(await v.focused() === 'menubar', 'Alt alone opens the menu bar');
+  check(await v.page.evaluate(() => document.querySelector('#menubar .title.active') !== null), 'a title is active');
+  await v.key('Escape');
+  check(await v.focused() === 'client', 'Escape leaves the menu bar');
 });
 
 test('F1 box', async (v) => {
