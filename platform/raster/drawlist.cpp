@@ -115,8 +115,7 @@ void DrawList::fillRect(const Clip& clip, int left, int top, int right, int bott
     add(boxOf(left, top, right, bottom), Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom);
 }
 
-void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
-                         const Brush& brush) {
+void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
     int64_t l = left, t = top, rr = right, b = bottom;
     if (l > rr) std::swap(l, rr);
     if (t > b) std::swap(t, b);
@@ -159,7 +158,7 @@ void DrawList::polygon(const Clip& clip, const Point* points, int count, const P
         points_.insert(points_.end(), points, points + count);
 }
 
-void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen) {
+void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen) {
     if (pen.null || (x0 == x1 && y0 == y1)) return;
     add(boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1),
         Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1);

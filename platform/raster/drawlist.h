@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@ public:
     // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
     // record of a list is for a surface of that size: render the list before the surface changes.
     void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color);
-    void rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
+    void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush);
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
-    void line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen);
+    void line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen);
     void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                  uint32_t backgroundColor, bool opaque);
 
@@ -64,9 +65,7 @@ private:
 
     // The index of clip in clips_; a DC's calls share its clip, so the last one is tried first.
     uint32_t clipIndex(const Clip& clip) {
-        if (!clips_.empty() && clip.left == lastClip_.left && clip.top == lastClip_.top &&
-            clip.right == lastClip_.right && clip.bottom == lastClip_.bottom)
-            return uint32_t(clips_.size() - 1);
+        if (!clips_.empty() && std::memcmp(&clip, &lastClip_, sizeof clip) == 0) return uint32_t(clips_.size() - 1);
         return newClip(clip);
     }
     uint32_t newClip(const Clip& clip);
