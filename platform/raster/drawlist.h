@@ -57,6 +57,14 @@ private:
     };
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
     static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written
+    // A record as a band sees it: culling reads these in a row and fetches a record only when
+    // it is drawn. The top bit of id says that the record writes every pixel of its extent.
+    struct BandEntry {
+        uint32_t id;
+        int16_t left, right; // the extent's columns
+        uint32_t rows;       // the rows of the band the extent reaches, a bit each
+    };
+    static constexpr uint32_t coversBit = 1u << 31;
     // One per thread, each on cache lines of its own: the threads grow their lists at once.
     struct alignas(64) Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
@@ -84,8 +92,8 @@ private:
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
-    std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
-    std::vector<std::vector<uint32_t>> otherBands_;
+    std::vector<std::vector<BandEntry>> bands_; // per band, the records that reach it in order
+    std::vector<std::vector<BandEntry>> otherBands_;
     std::vector<Scratch> scratch_;             // per thread
     Box changed_;
 };
