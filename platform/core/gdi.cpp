@@ -75,6 +75,12 @@ bool lookUpDc(HDC dc) {
 }
 inline bool validDc(HDC dc) { return dc != nullptr && (dc == lastValidDc || lookUpDc(dc)); }
 
+// The DC whose calls may take Rectangle's shortest path: valid, no tracer installed, and its
+// cached clip and its window's draw list ready for the surface. It is set by a call that found
+// all of that true, and dropped when any of it may change (a tracer, the DC released, the
+// window's drawing flushed, as before a resize or when the window goes, a list bound again).
+Win16Dc* readyDc = nullptr;
+
 // Mirrors whether a tracer is installed, so drawing calls test one flag.
 bool tracerInstalled = false;
 bool tracing() { return tracerInstalled; }
@@ -116,6 +122,7 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     Win16Window* w = dc->window;
     const raster::Surface& s = w->surface;
     const raster::Clip& c = dc->clip;
+    readyDc = nullptr;
     dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
                                 std::min(c.bottom, s.height)};
     dc->clipWidth = s.width;
@@ -182,6 +189,7 @@ uint32_t toPixel(COLORREF c) {
 }
 
 void flushDrawing(Win16Window* w) {
+    readyDc = nullptr; // the surface may change next
     if (w == nullptr || w->drawing.empty()) return;
     const raster::Box changed = w->drawing.render(w->surface);
     if (changed.empty()) return;
@@ -193,6 +201,7 @@ void flushDrawing(Win16Window* w) {
 
 void forgetDc(Win16Dc* dc) {
     if (dc == lastValidDc) lastValidDc = nullptr;
+    if (dc == readyDc) readyDc = nullptr;
 }
 
 void checkLeaks() {
@@ -209,6 +218,7 @@ void resetObjects() {
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
     lastValidDc = nullptr;
+    readyDc = nullptr;
     s.objectChunks.clear();
     s.lastChunkUsed = 0;
     s.freeObjects.clear();
@@ -339,10 +349,15 @@ inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, 
 // few loads and compares: everything else goes on in functions of its own, so this path keeps
 // few registers to save and restore.
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    if (dc == readyDc && dc != nullptr) {
+        if (outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
+        return recordRectangle(dc, &dc->window->drawing, left, top, right, bottom);
+    }
     if (dc != lastValidDc || dc == nullptr) return rectangleOnOtherDc(dc, left, top, right, bottom);
     if (tracing()) return traceRectangle(dc, left, top, right, bottom);
     raster::DrawList* list = readyList(dc);
     if (list == nullptr) return drawRectangle(dc, left, top, right, bottom);
+    readyDc = dc;
     if (outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
     return recordRectangle(dc, list, left, top, right, bottom);
 }
@@ -420,6 +435,7 @@ namespace core {
 
 void setGdiTracer(GdiTracer tracer) {
     tracerInstalled = bool(tracer);
+    readyDc = nullptr;
     state().tracer = std::move(tracer);
 }
 const GdiStats& gdiStats() { return state().stats; }
