@@ -75,6 +75,12 @@ bool lookUpDc(HDC dc) {
 }
 inline bool validDc(HDC dc) { return dc != nullptr && (dc == lastValidDc || lookUpDc(dc)); }
 
+// The DC whose calls may take Rectangle's shortest path: valid, no tracer installed, and its
+// cached clip and its window's draw list ready for the surface. It is set by a call that found
+// all of that true, and dropped when any of it may change (a tracer, the DC released, the
+// window's drawing flushed, as before a resize or when the window goes, a list bound again).
+Win16Dc* readyDc = nullptr;
+
 // Mirrors whether a tracer is installed, so drawing calls test one flag.
 bool tracerInstalled = false;
 bool tracing() { return tracerInstalled; }
@@ -116,6 +122,7 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     Win16Window* w = dc->window;
     const raster::Surface& s = w->surface;
     const raster::Clip& c = dc->clip;
+    readyDc = nullptr;
     dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
                                 std::min(c.bottom, s.height)};
     dc->clipWidth = s.width;
@@ -129,14 +136,25 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     return &list;
 }
 
-inline raster::DrawList* listOf(Win16Dc* dc) {
+// The window's draw list when the DC's cached clip is up to date for its surface, else null (a
+// destroyed window, a surface of another size, a list to be bound again). The list may be full:
+// a call that records into it checks that first (see listOf).
+inline raster::DrawList* readyList(const Win16Dc* dc) {
     Win16Window* w = dc->window;
     if (w == nullptr || w->destroyed) return nullptr;
     const raster::DrawList& list = w->drawing;
     if (dc->clipWidth != w->surface.width || dc->clipHeight != w->surface.height || list.width() != dc->clipWidth ||
-        list.height() != dc->clipHeight || list.full())
-        return prepareList(dc);
+        list.height() != dc->clipHeight)
+        return nullptr;
     return &w->drawing;
+}
+
+// The list to record into, rendered first when full; null when the DC draws nowhere.
+inline raster::DrawList* listOf(Win16Dc* dc) {
+    raster::DrawList* list = readyList(dc);
+    if (list != nullptr && !list->full()) return list;
+    if (dc->window == nullptr || dc->window->destroyed) return nullptr;
+    return prepareList(dc);
 }
 
 // Out of line, so that a drawing call without a tracer saves no registers for it.
@@ -171,6 +189,7 @@ uint32_t toPixel(COLORREF c) {
 }
 
 void flushDrawing(Win16Window* w) {
+    readyDc = nullptr; // the surface may change next
     if (w == nullptr || w->drawing.empty()) return;
     const raster::Box changed = w->drawing.render(w->surface);
     if (changed.empty()) return;
@@ -182,6 +201,7 @@ void flushDrawing(Win16Window* w) {
 
 void forgetDc(Win16Dc* dc) {
     if (dc == lastValidDc) lastValidDc = nullptr;
+    if (dc == readyDc) readyDc = nullptr;
 }
 
 void checkLeaks() {
@@ -198,6 +218,7 @@ void resetObjects() {
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
     lastValidDc = nullptr;
+    readyDc = nullptr;
     s.objectChunks.clear();
     s.lastChunkUsed = 0;
     s.freeObjects.clear();
@@ -285,21 +306,60 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
-    if (!validDc(dc)) return FALSE;
-    if (tracing()) trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
-    raster::DrawList* list = listOf(dc);
-    if (list == nullptr) return TRUE;
-    // A paint hands most of its window cells to here outside the clip: they are dropped before
-    // the pen and brush are resolved. Everything Rectangle draws lies in its normalised box.
-    // The four tests are joined into one branch: which cells fall outside follows no pattern
-    // the processor could predict.
-    const raster::Clip& clip = dc->drawClip;
-    if (int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right) |
-        int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom))
-        return TRUE;
-    list->rectangle(clip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+namespace {
+
+// A paint hands most of its window cells to Rectangle outside the clip: they are dropped before
+// the pen and brush are resolved. Everything Rectangle draws lies in its normalised box. The four
+// tests are joined into one branch: which cells fall outside follows no pattern the processor
+// could predict.
+inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, int bottom) {
+    return int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right) |
+           int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom);
+}
+
+[[gnu::noinline]] BOOL recordRectangle(Win16Dc* dc, raster::DrawList* list, int left, int top, int right,
+                                       int bottom) {
+    if (list->full()) list = listOf(dc);
+    list->rectangle(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
+}
+
+// Rectangle after its trace, on a DC whose list may have to be prepared first.
+[[gnu::noinline]] BOOL drawRectangle(Win16Dc* dc, int left, int top, int right, int bottom) {
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr || outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
+    return recordRectangle(dc, list, left, top, right, bottom);
+}
+
+[[gnu::noinline, gnu::cold]] BOOL traceRectangle(Win16Dc* dc, int left, int top, int right, int bottom) {
+    trace(dc, "Rectangle", {left, top, right, bottom}, dc->brush);
+    return drawRectangle(dc, left, top, right, bottom);
+}
+
+// Rectangle on a DC other than the last one used.
+[[gnu::noinline]] BOOL rectangleOnOtherDc(Win16Dc* dc, int left, int top, int right, int bottom) {
+    if (!validDc(dc)) return FALSE;
+    if (tracing()) return traceRectangle(dc, left, top, right, bottom);
+    return drawRectangle(dc, left, top, right, bottom);
+}
+
+} // namespace
+
+// The usual call (no tracer, the list ready, the box outside the clip) returns from here after a
+// few loads and compares: everything else goes on in functions of its own, so this path keeps
+// few registers to save and restore.
+BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    if (dc == readyDc && dc != nullptr) {
+        if (outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
+        return recordRectangle(dc, &dc->window->drawing, left, top, right, bottom);
+    }
+    if (dc != lastValidDc || dc == nullptr) return rectangleOnOtherDc(dc, left, top, right, bottom);
+    if (tracing()) return traceRectangle(dc, left, top, right, bottom);
+    raster::DrawList* list = readyList(dc);
+    if (list == nullptr) return drawRectangle(dc, left, top, right, bottom);
+    readyDc = dc;
+    if (outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
+    return recordRectangle(dc, list, left, top, right, bottom);
 }
 
 BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
@@ -338,10 +398,25 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
     return previous;
 }
 
+namespace {
+
+[[gnu::noinline]] void recordLine(Win16Dc* dc, raster::DrawList* list, int x, int y) {
+    if (list->full()) list = listOf(dc);
+    list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
+}
+
+} // namespace
+
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    if (raster::DrawList* list = listOf(dc)) list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
+    // A line's pixels lie in the box of its two ends, end point included: a line whose box
+    // misses the clip is dropped here, as Rectangle drops its boxes.
+    raster::DrawList* list = readyList(dc);
+    if (list == nullptr) list = listOf(dc);
+    if (list != nullptr && !outsideClip(dc->drawClip, std::min<int>(dc->x, x), std::min<int>(dc->y, y),
+                                        std::max<int>(dc->x, x) + 1, std::max<int>(dc->y, y) + 1))
+        recordLine(dc, list, x, y);
     dc->x = x;
     dc->y = y;
     return TRUE;
@@ -360,6 +435,7 @@ namespace core {
 
 void setGdiTracer(GdiTracer tracer) {
     tracerInstalled = bool(tracer);
+    readyDc = nullptr;
     state().tracer = std::move(tracer);
 }
 const GdiStats& gdiStats() { return state().stats; }

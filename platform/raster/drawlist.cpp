@@ -97,8 +97,12 @@ uint32_t DrawList::newClip(const Clip& clip) {
     // ahead, ready to be written, hides the wait for them to come back from those cores.
     prefetchForWrite(records_.data() + index + 16);
     changed_ = unite(changed_, e);
-    for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band)
-        bands_[std::size_t(band)].push_back(index);
+    const uint32_t id = index | ((flags & coversExtent) ? coversBit : 0u);
+    for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
+        const int top = band << bandShift_;
+        const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
+        bands_[std::size_t(band)].push_back(BandEntry{id, int16_t(e.left), int16_t(e.right), rows});
+    }
     return true;
 }
 
@@ -115,8 +119,7 @@ void DrawList::fillRect(const Clip& clip, int left, int top, int right, int bott
     add(boxOf(left, top, right, bottom), Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom);
 }
 
-void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
-                         const Brush& brush) {
+void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
     int64_t l = left, t = top, rr = right, b = bottom;
     if (l > rr) std::swap(l, rr);
     if (t > b) std::swap(t, b);
@@ -159,7 +162,7 @@ void DrawList::polygon(const Clip& clip, const Point* points, int count, const P
         points_.insert(points_.end(), points, points + count);
 }
 
-void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen) {
+void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen) {
     if (pen.null || (x0 == x1 && y0 == y1)) return;
     add(boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1),
         Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1);
@@ -206,29 +209,37 @@ void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
 }
 
 void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
-    const std::vector<uint32_t>& ids = bands_[std::size_t(band)];
-    if (ids.empty()) return;
+    const std::vector<BandEntry>& entries = bands_[std::size_t(band)];
+    if (entries.empty()) return;
     const int top = band * bandRows_, bottom = std::min(top + bandRows_, height_);
     scratch.covered.resize(std::size_t(width_));
     uint32_t* const covered = scratch.covered.data();
     std::fill(covered + changed_.left, covered + changed_.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
-    for (std::size_t k = ids.size(); k-- > 0;) {
-        // A band's records are spread over the whole list: the ones a few steps on are fetched
-        // while this one is tested.
-        if (k >= 8) __builtin_prefetch(&records_[ids[k - 8]]);
-        const Record& r = records_[ids[k]];
-        const uint32_t mask = rowMask(std::max<int>(r.top, top) - top, std::min<int>(r.bottom, bottom) - top);
-        if (allCovered(covered, r.left, r.right, mask)) continue;
-        kept.push_back(ids[k]);
-        const Box c = (r.flags & coversExtent) ? Box{r.left, r.top, r.right, r.bottom} : coverOf(r);
-        const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
-        if (c.empty() || coverTop >= coverBottom) continue;
-        const uint32_t bits = rowMask(coverTop - top, coverBottom - top);
-        for (int x = c.left; x < c.right; ++x) covered[x] |= bits;
+    for (std::size_t k = entries.size(); k-- > 0;) {
+        const BandEntry& b = entries[k];
+        if (allCovered(covered, b.left, b.right, b.rows)) continue;
+        const uint32_t index = b.id & ~coversBit;
+        kept.push_back(index);
+        uint32_t bits = b.rows;
+        int left = b.left, right = b.right;
+        if (!(b.id & coversBit)) {
+            const Box c = coverOf(records_[index]);
+            const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
+            if (c.empty() || coverTop >= coverBottom) continue;
+            bits = rowMask(coverTop - top, coverBottom - top);
+            left = c.left;
+            right = c.right;
+        }
+        for (int x = left; x < right; ++x) covered[x] |= bits;
     }
-    for (std::size_t k = kept.size(); k-- > 0;) draw(s, records_[kept[k]], top, bottom);
+    for (std::size_t k = kept.size(); k-- > 0;) {
+        // The records drawn are spread over the whole list: the ones a few steps on are fetched
+        // while this one is drawn.
+        if (k >= 4) __builtin_prefetch(&records_[kept[k - 4]]);
+        draw(s, records_[kept[k]], top, bottom);
+    }
 }
 
 Box DrawList::render(Surface& s) {

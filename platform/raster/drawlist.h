@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@ public:
     // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
     // record of a list is for a surface of that size: render the list before the surface changes.
     void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color);
-    void rectangle(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
+    void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush);
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
-    void line(const Clip& clip, int x0, int y0, int x1, int y1, const Pen& pen);
+    void line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen);
     void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                  uint32_t backgroundColor, bool opaque);
 
@@ -56,6 +57,14 @@ private:
     };
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
     static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written
+    // A record as a band sees it: culling reads these in a row and fetches a record only when
+    // it is drawn. The top bit of id says that the record writes every pixel of its extent.
+    struct BandEntry {
+        uint32_t id;
+        int16_t left, right; // the extent's columns
+        uint32_t rows;       // the rows of the band the extent reaches, a bit each
+    };
+    static constexpr uint32_t coversBit = 1u << 31;
     // One per thread, each on cache lines of its own: the threads grow their lists at once.
     struct alignas(64) Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
@@ -64,9 +73,7 @@ private:
 
     // The index of clip in clips_; a DC's calls share its clip, so the last one is tried first.
     uint32_t clipIndex(const Clip& clip) {
-        if (!clips_.empty() && clip.left == lastClip_.left && clip.top == lastClip_.top &&
-            clip.right == lastClip_.right && clip.bottom == lastClip_.bottom)
-            return uint32_t(clips_.size() - 1);
+        if (!clips_.empty() && std::memcmp(&clip, &lastClip_, sizeof clip) == 0) return uint32_t(clips_.size() - 1);
         return newClip(clip);
     }
     uint32_t newClip(const Clip& clip);
@@ -85,8 +92,8 @@ private:
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
-    std::vector<std::vector<uint32_t>> bands_; // per band, the records that reach it in order
-    std::vector<std::vector<uint32_t>> otherBands_;
+    std::vector<std::vector<BandEntry>> bands_; // per band, the records that reach it in order
+    std::vector<std::vector<BandEntry>> otherBands_;
     std::vector<Scratch> scratch_;             // per thread
     Box changed_;
 };

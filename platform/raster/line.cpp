@@ -32,6 +32,20 @@ void startAt(int64_t delta, int64_t steps, int64_t first, int64_t& offset, int64
 void walk(uint32_t* pixels, int64_t majorStride, int64_t minorStride, int64_t major0, int majorDir,
           int64_t minor0, int64_t delta, int64_t steps, int64_t first, int64_t last, int64_t minorLow,
           int64_t minorHigh, uint32_t color) {
+    if (delta == 0) {
+        // A level or upright line: the minor coordinate never moves, so the steps are one span
+        // of a row (stored as such) or one column.
+        if (minor0 < minorLow || minor0 >= minorHigh || first >= last) return;
+        const int64_t n = last - first;
+        const int64_t start = major0 + majorDir * first, low = majorDir > 0 ? start : start - (n - 1);
+        uint32_t* p = pixels + low * majorStride + minor0 * minorStride;
+        if (majorStride == 1) {
+            fillPixels(p, n, color);
+            return;
+        }
+        for (int64_t i = 0; i < n; ++i) p[i * majorStride] = color;
+        return;
+    }
     constexpr int64_t small = int64_t(1) << 30;
     int64_t offset = 0, rem = 0;
     if (steps < small && delta < small && delta > -small)
