@@ -55,6 +55,35 @@ TEST(Line, Table) {
     for (const LineCase& c : cases) EXPECT_EQ(lineOn(12, 12, c.x0, c.y0, c.x1, c.y1), c.expected) << c.edge;
 }
 
+// Level and upright lines are stored as a span or a column: both ways round, cut by the
+// surface's edges along the line, and missing it across.
+TEST(Line, LevelAndUprightLinesCutByTheEdges) {
+    auto row = [](int y, int from, int to) {
+        Pixels p;
+        for (int x = from; x < to; ++x) p.insert({x, y});
+        return p;
+    };
+    auto column = [](int x, int from, int to) {
+        Pixels p;
+        for (int y = from; y < to; ++y) p.insert({x, y});
+        return p;
+    };
+    EXPECT_EQ(lineOn(12, 12, -3, 4, 20, 4), row(4, 0, 12));
+    EXPECT_EQ(lineOn(12, 12, 20, 4, -3, 4), row(4, 0, 12));
+    EXPECT_EQ(lineOn(12, 12, 9, 0, 3, 0), row(0, 4, 10));
+    EXPECT_EQ(lineOn(12, 12, 3, 11, 9, 11), row(11, 3, 9));
+    EXPECT_EQ(lineOn(12, 12, 7, -5, 7, 30), column(7, 0, 12));
+    EXPECT_EQ(lineOn(12, 12, 7, 30, 7, -5), column(7, 0, 12));
+    EXPECT_EQ(lineOn(12, 12, 0, 2, 0, 6), column(0, 2, 6));
+    EXPECT_EQ(lineOn(12, 12, 11, 6, 11, 2), column(11, 3, 7));
+    // A span of 2048 pixels or more takes the string store.
+    EXPECT_EQ(lineOn(3000, 2, 2999, 1, 0, 1), row(1, 1, 3000));
+    EXPECT_TRUE(lineOn(12, 12, 0, -1, 12, -1).empty());
+    EXPECT_TRUE(lineOn(12, 12, 0, 12, 12, 12).empty());
+    EXPECT_TRUE(lineOn(12, 12, -1, 0, -1, 12).empty());
+    EXPECT_TRUE(lineOn(12, 12, 12, 0, 12, 12).empty());
+}
+
 TEST(Line, ReversedCoversTheSameInnerPixels) {
     const unsigned seed = 20240517;
     std::mt19937 rng(seed);
