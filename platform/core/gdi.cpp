@@ -191,12 +191,7 @@ uint32_t toPixel(COLORREF c) {
 void flushDrawing(Win16Window* w) {
     readyDc = nullptr; // the surface may change next
     if (w == nullptr || w->drawing.empty()) return;
-    const raster::Box changed = w->drawing.render(w->surface);
-    if (changed.empty()) return;
-    raster::Box& u = w->unshown;
-    u = u.empty() ? changed
-                  : raster::Box{std::min(u.left, changed.left), std::min(u.top, changed.top),
-                                std::max(u.right, changed.right), std::max(u.bottom, changed.bottom)};
+    w->unshown = raster::unite(w->unshown, w->drawing.render(w->surface));
 }
 
 void forgetDc(Win16Dc* dc) {
@@ -412,8 +407,7 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
     // A line's pixels lie in the box of its two ends, end point included: a line whose box
     // misses the clip is dropped here, as Rectangle drops its boxes.
-    raster::DrawList* list = readyList(dc);
-    if (list == nullptr) list = listOf(dc);
+    raster::DrawList* list = listOf(dc);
     if (list != nullptr && !outsideClip(dc->drawClip, std::min<int>(dc->x, x), std::min<int>(dc->y, y),
                                         std::max<int>(dc->x, x) + 1, std::max<int>(dc->y, y) + 1))
         recordLine(dc, list, x, y);

@@ -14,12 +14,6 @@ namespace raster {
 
 namespace {
 
-Box unite(const Box& a, const Box& b) {
-    if (a.empty()) return b;
-    return Box{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-}
-
 Box intersect(const Box& a, const Clip& c) {
     const Box b{std::max(a.left, c.left), std::max(a.top, c.top), std::min(a.right, c.right),
                 std::min(a.bottom, c.bottom)};

@@ -36,6 +36,14 @@ struct Box {
     bool empty() const { return left >= right || top >= bottom; }
 };
 
+// The smallest box holding both; an empty box adds nothing.
+inline Box unite(const Box& a, const Box& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Box{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+               a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 struct Pen {
     bool null = false;   // the null pen draws nothing
     uint32_t color = 0xff000000u;
