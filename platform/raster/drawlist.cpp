@@ -1,8 +1,10 @@
-// drawlist.cpp: recording, culling and banded rendering. Each record keeps the box of every pixel
-// it may write (its extent) and knows the box of pixels it surely writes (its cover); both are
-// inside its clip. A band walks its records from the last to the first with a mask of the pixels
-// later records cover, drops every record whose extent is covered already, and draws the rest in
-// their order, clipped to the band. Every call is opaque, so the dropped ones change no pixel.
+// drawlist.cpp: sorting into bands, culling and banded rendering. Recording stored each call as
+// it came; rendering first works out each record's extent (the box of every pixel it may write,
+// inside its clip) and its cover (the box of pixels it surely writes), and sorts the records into
+// the bands their extents reach, runs of the list on several threads at once. A band then walks
+// its records from the last to the first with a mask of the pixels later records cover, drops
+// every record whose extent is covered already, and draws the rest in their order, clipped to
+// the band. Every call is opaque, so the dropped ones change no pixel.
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -44,21 +46,22 @@ bool allCovered(const uint32_t* covered, int l, int r, uint32_t mask) {
     return true;
 }
 
-// Asks for a cache line to be brought in ready to be written (on x86, PREFETCHW, a no-op on
-// processors without it); elsewhere the compiler's write prefetch.
-inline void prefetchForWrite(const void* p) {
-#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
-    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p, 1);
-#endif
-}
-
 bool sameClip(const Clip& a, const Clip& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Lists this short are sorted on the calling thread: waking others would cost more than it saves.
+constexpr std::size_t recordsPerRun = 2048;
+
 } // namespace
+
+void DrawList::Records::grow() {
+    const std::size_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
+    std::unique_ptr<Record[]> data(new Record[capacity]);
+    if (size_ > 0) std::memcpy(static_cast<void*>(data.get()), data_.get(), size_ * sizeof(Record));
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
 
 void DrawList::bind(int width, int height) {
     width_ = std::clamp(width, 0, 32767);
@@ -67,7 +70,7 @@ void DrawList::bind(int width, int height) {
     // A power of two, so that finding a record's bands takes shifts.
     bandShift_ = width_ > 2048 ? 4 : 5;
     bandRows_ = 1 << bandShift_;
-    bands_.resize(std::size_t((height_ + bandRows_ - 1) / bandRows_));
+    bandCount_ = (height_ + bandRows_ - 1) / bandRows_;
 }
 
 uint32_t DrawList::newClip(const Clip& clip) {
@@ -76,60 +79,6 @@ uint32_t DrawList::newClip(const Clip& clip) {
                  std::min(clip.bottom, height_)};
     if (clips_.empty() || !sameClip(clips_.back(), c)) clips_.push_back(c);
     return uint32_t(clips_.size() - 1);
-}
-
-// Records a call with its extent, the call's box in the clip; false when that is empty. The
-// record is built where it is stored: one built aside and copied in would be read back wider
-// than it was written, which stalls the processor on every call.
-[[gnu::always_inline]] inline bool DrawList::add(const Box& box, Kind kind, uint8_t flags, uint32_t clip, uint32_t pen,
-                                                 uint32_t brush, int x0, int y0, int x1, int y1) {
-    const Box e = intersect(box, clips_[clip]);
-    if (e.empty()) return false;
-    const uint32_t index = uint32_t(records_.size());
-    records_.emplace_back(kind, flags, clip, pen, brush, x0, y0, x1, y1, e);
-    // The records were read by the band threads of the last paint: asking for the lines a little
-    // ahead, ready to be written, hides the wait for them to come back from those cores.
-    prefetchForWrite(records_.data() + index + 16);
-    changed_ = unite(changed_, e);
-    const uint32_t id = index | ((flags & coversExtent) ? coversBit : 0u);
-    for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
-        const int top = band << bandShift_;
-        const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
-        bands_[std::size_t(band)].push_back(BandEntry{id, int16_t(e.left), int16_t(e.right), rows});
-    }
-    return true;
-}
-
-namespace {
-
-uint8_t nullFlags(const Pen& pen, const Brush& brush, uint8_t penNull, uint8_t brushNull) {
-    return uint8_t((pen.null ? penNull : 0) | (brush.null ? brushNull : 0));
-}
-
-} // namespace
-
-void DrawList::fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color) {
-    if (left >= right || top >= bottom) return;
-    add(boxOf(left, top, right, bottom), Kind::Fill, coversExtent, clipIndex(clip), color, 0, left, top, right, bottom);
-}
-
-void DrawList::rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
-    int64_t l = left, t = top, rr = right, b = bottom;
-    if (l > rr) std::swap(l, rr);
-    if (t > b) std::swap(t, b);
-    uint8_t flags = nullFlags(pen, brush, penNull, brushNull);
-    Box box;
-    if (pen.null) {
-        if (brush.null) return;
-        box = boxOf(l, t, rr - 1, b - 1);
-        flags |= coversExtent;
-    } else {
-        if (rr - l == 1 && b - t == 1) return;
-        box = boxOf(l, t, rr, b);
-        // A hollow box writes its outline only, which is all of it when it is two pixels thin.
-        if (!brush.null || rr - l <= 2 || b - t <= 2) flags |= coversExtent;
-    }
-    add(box, Kind::Rectangle, flags, clipIndex(clip), pen.color, brush.color, left, top, right, bottom);
 }
 
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
@@ -142,43 +91,86 @@ void DrawList::ellipse(const Clip& clip, int left, int top, int right, int botto
         return;
     }
     if (pen.null && brush.null) return;
-    add(boxOf(left, top, right, bottom), Kind::Ellipse, nullFlags(pen, brush, penNull, brushNull), clipIndex(clip),
-        pen.color, brush.color, left, top, right, bottom);
+    push(Kind::Ellipse, nullFlags(pen, brush), clip, pen.color, brush.color, left, top, right, bottom);
 }
 
 void DrawList::polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush) {
     if (points == nullptr || count <= 0) return;
     if (pen.null && (brush.null || count < 3)) return;
-    const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points, count);
-    // The fill lies between the outermost crossings and the outline between the vertices.
-    if (add(boxOf(xLow, yLow, xHigh + 1, yHigh + 1), Kind::Polygon, nullFlags(pen, brush, penNull, brushNull),
-            clipIndex(clip), pen.color, brush.color, int(points_.size()), count, 0, 0))
-        points_.insert(points_.end(), points, points + count);
-}
-
-void DrawList::line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen) {
-    if (pen.null || (x0 == x1 && y0 == y1)) return;
-    add(boxOf(std::min(x0, x1), std::min(y0, y1), int64_t(std::max(x0, x1)) + 1, int64_t(std::max(y0, y1)) + 1),
-        Kind::Line, 0, clipIndex(clip), pen.color, 0, x0, y0, x1, y1);
+    push(Kind::Polygon, nullFlags(pen, brush), clip, pen.color, brush.color, int(points_.size()), count, 0, 0);
+    points_.insert(points_.end(), points, points + count);
 }
 
 void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                        uint32_t backgroundColor, bool opaqueBox) {
     if (text == nullptr || length <= 0) return;
-    // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-    const int64_t width = textWidth(text, length);
-    if (add(boxOf(x, y, x + width + 16, int64_t(y) + fontHeight), Kind::Text, opaqueBox ? opaque : uint8_t(0),
-            clipIndex(clip), textColor, backgroundColor, x, y, int(text_.size()), length))
-        text_.append(text, std::size_t(length));
+    push(Kind::Text, opaqueBox ? opaque : uint8_t(0), clip, textColor, backgroundColor, x, y, int(text_.size()),
+         length);
+    text_.append(text, std::size_t(length));
 }
 
-// The box every pixel of which the record writes, or an empty one.
+// Where a record may write, inside its clip (an empty box when nowhere).
+DrawList::Extent DrawList::extentOf(const Record& r) const {
+    const Clip& clip = clips_[r.clip];
+    switch (r.what()) {
+    case Kind::Fill: return {intersect(boxOf(r.x0, r.y0, r.x1, r.y1), clip), true};
+    case Kind::Rectangle: {
+        int64_t l = r.x0, t = r.y0, rr = r.x1, b = r.y1;
+        if (l > rr) std::swap(l, rr);
+        if (t > b) std::swap(t, b);
+        // Without an outline the brush covers the box less its right column and bottom row.
+        if (r.flags & penNull) return {intersect(boxOf(l, t, rr - 1, b - 1), clip), true};
+        // A 1 x 1 box has an outline of no length, and draws nothing.
+        if (rr - l == 1 && b - t == 1) return {};
+        // A hollow box writes its outline only, which is all of it when it is two pixels thin.
+        return {intersect(boxOf(l, t, rr, b), clip), !(r.flags & brushNull) || rr - l <= 2 || b - t <= 2};
+    }
+    case Kind::Ellipse: return {intersect(boxOf(r.x0, r.y0, r.x1, r.y1), clip), false};
+    case Kind::Polygon: {
+        // The fill lies between the outermost crossings and the outline between the vertices.
+        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points_.data() + r.x0, r.y0);
+        return {intersect(boxOf(xLow, yLow, xHigh + 1, yHigh + 1), clip), false};
+    }
+    case Kind::Line:
+        return {intersect(boxOf(std::min(r.x0, r.x1), std::min(r.y0, r.y1), int64_t(std::max(r.x0, r.x1)) + 1,
+                                int64_t(std::max(r.y0, r.y1)) + 1),
+                          clip),
+                false};
+    case Kind::Text: {
+        // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
+        const int64_t width = textWidth(text_.data() + r.x1, r.y1);
+        return {intersect(boxOf(r.x0, r.y0, r.x0 + width + 16, int64_t(r.y0) + fontHeight), clip), false};
+    }
+    }
+    return {};
+}
+
+// The box every pixel of which a record that does not cover its extent writes, or an empty one.
 Box DrawList::coverOf(const Record& r) const {
-    if (r.flags & coversExtent) return Box{r.left, r.top, r.right, r.bottom};
-    if (r.kind != Kind::Text || !(r.flags & opaque)) return Box{};
+    if (r.what() != Kind::Text || !(r.flags & opaque)) return Box{};
     // The opaque box of a text covers its cell.
     const int64_t width = textWidth(text_.data() + r.x1, r.y1);
     return intersect(boxOf(r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight), clips_[r.clip]);
+}
+
+// Sorts records begin..end-1 into the bands their extents reach, in their order.
+void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
+    run.bands.resize(std::size_t(bandCount_));
+    for (auto& band : run.bands) band.clear();
+    Box changed;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Extent x = extentOf(records_[i]);
+        const Box& e = x.box;
+        if (e.empty()) continue;
+        changed = unite(changed, e);
+        const uint32_t id = uint32_t(i) | (x.covers ? coversBit : 0u);
+        for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
+            const int top = band << bandShift_;
+            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
+            run.bands[std::size_t(band)].push_back(BandEntry{id, int16_t(e.left), int16_t(e.right), rows});
+        }
+    }
+    run.changed = changed;
 }
 
 void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
@@ -187,11 +179,8 @@ void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
     c.bottom = std::min(c.bottom, bottom);
     const Pen pen{(r.flags & penNull) != 0, r.pen};
     const Brush brush{(r.flags & brushNull) != 0, r.brush};
-    switch (r.kind) {
-    case Kind::Fill:
-        detail::fillBox(s, detail::Area{r.left, std::max<int>(r.top, top), r.right, std::min<int>(r.bottom, bottom)},
-                        r.x0, r.y0, r.x1, r.y1, r.pen);
-        break;
+    switch (r.what()) {
+    case Kind::Fill: detail::fillBox(s, detail::drawableArea(s, c), r.x0, r.y0, r.x1, r.y1, r.pen); break;
     case Kind::Rectangle: raster::rectangle(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Ellipse: raster::ellipse(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Polygon: raster::polygon(s, c, points_.data() + r.x0, r.y0, pen, brush); break;
@@ -202,31 +191,32 @@ void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
     }
 }
 
-void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
-    const std::vector<BandEntry>& entries = bands_[std::size_t(band)];
-    if (entries.empty()) return;
+void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& changed) const {
     const int top = band * bandRows_, bottom = std::min(top + bandRows_, height_);
     scratch.covered.resize(std::size_t(width_));
     uint32_t* const covered = scratch.covered.data();
-    std::fill(covered + changed_.left, covered + changed_.right, 0u);
+    std::fill(covered + changed.left, covered + changed.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
-    for (std::size_t k = entries.size(); k-- > 0;) {
-        const BandEntry& b = entries[k];
-        if (allCovered(covered, b.left, b.right, b.rows)) continue;
-        const uint32_t index = b.id & ~coversBit;
-        kept.push_back(index);
-        uint32_t bits = b.rows;
-        int left = b.left, right = b.right;
-        if (!(b.id & coversBit)) {
-            const Box c = coverOf(records_[index]);
-            const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
-            if (c.empty() || coverTop >= coverBottom) continue;
-            bits = rowMask(coverTop - top, coverBottom - top);
-            left = c.left;
-            right = c.right;
+    for (std::size_t run = runsUsed_; run-- > 0;) {
+        const std::vector<BandEntry>& entries = runs_[run].bands[std::size_t(band)];
+        for (std::size_t k = entries.size(); k-- > 0;) {
+            const BandEntry& b = entries[k];
+            if (allCovered(covered, b.left, b.right, b.rows)) continue;
+            const uint32_t index = b.id & ~coversBit;
+            kept.push_back(index);
+            uint32_t bits = b.rows;
+            int left = b.left, right = b.right;
+            if (!(b.id & coversBit)) {
+                const Box c = coverOf(records_[index]);
+                const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
+                if (c.empty() || coverTop >= coverBottom) continue;
+                bits = rowMask(coverTop - top, coverBottom - top);
+                left = c.left;
+                right = c.right;
+            }
+            for (int x = left; x < right; ++x) covered[x] |= bits;
         }
-        for (int x = left; x < right; ++x) covered[x] |= bits;
     }
     for (std::size_t k = kept.size(); k-- > 0;) {
         // The records drawn are spread over the whole list: the ones a few steps on are fetched
@@ -237,40 +227,62 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch) const {
 }
 
 Box DrawList::render(Surface& s) {
-    const Box changed = changed_;
-    if (records_.empty()) return Box{};
-    if (s.width == width_ && s.height == height_ && s.pixels.size() >= std::size_t(width_) * std::size_t(height_)) {
-        const int first = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_;
-        // Small paints are drawn on this thread: waking others would cost more than it saves.
-        const int64_t area = int64_t(changed.right - changed.left) * (changed.bottom - changed.top);
-        const bool spread = area >= (int64_t(1) << 17) && last > first;
-        scratch_.resize(std::size_t(spread ? detail::workerCount() : 1));
+    Box changed;
+    if (!records_.empty() && s.width == width_ && s.height == height_ &&
+        s.pixels.size() >= std::size_t(width_) * std::size_t(height_) && bandCount_ > 0) {
+        // Long lists are sorted in a run per thread, the runs in the order of the list.
+        const std::size_t n = records_.size();
+        const int runs = n >= 2 * recordsPerRun ? int(std::min<std::size_t>(
+                                                      std::size_t(detail::workerCount()), n / recordsPerRun))
+                                                : 1;
+        if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
+        runsUsed_ = std::size_t(runs);
         struct Job {
             DrawList* list;
             Surface* surface;
+            std::size_t records;
+            int runs;
             int first;
-        } job{this, &s, first};
-        auto task = [](void* context, int i, int worker) {
-            const Job& j = *static_cast<const Job*>(context);
-            j.list->renderBand(*j.surface, j.first + i, j.list->scratch_[std::size_t(worker)]);
+            Box changed;
+        } job{this, &s, n, runs, 0, Box{}};
+        auto sort = [](void* context, int i, int) {
+            Job& j = *static_cast<Job*>(context);
+            const std::size_t begin = j.records * std::size_t(i) / std::size_t(j.runs);
+            const std::size_t end = j.records * std::size_t(i + 1) / std::size_t(j.runs);
+            j.list->sortRun(j.list->runs_[std::size_t(i)], begin, end);
         };
-        if (spread)
-            detail::runTasks(last - first + 1, task, &job);
+        if (runs > 1)
+            detail::runTasks(runs, sort, &job);
         else
-            for (int i = 0; i <= last - first; ++i) task(&job, i, 0);
+            sort(&job, 0, 0);
+        for (std::size_t i = 0; i < runsUsed_; ++i) changed = unite(changed, runs_[i].changed);
+
+        if (!changed.empty()) {
+            const int first = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_;
+            // Small paints are drawn on this thread: waking others would cost more than it saves.
+            const int64_t area = int64_t(changed.right - changed.left) * (changed.bottom - changed.top);
+            const bool spread = area >= (int64_t(1) << 17) && last > first;
+            scratch_.resize(std::size_t(spread ? detail::workerCount() : 1));
+            job.first = first;
+            job.changed = changed;
+            auto band = [](void* context, int i, int worker) {
+                const Job& j = *static_cast<const Job*>(context);
+                j.list->renderBand(*j.surface, j.first + i, j.list->scratch_[std::size_t(worker)], j.changed);
+            };
+            if (spread)
+                detail::runTasks(last - first + 1, band, &job);
+            else
+                for (int i = 0; i <= last - first; ++i) band(&job, i, 0);
+        }
     }
-    for (int band = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_; band <= last; ++band)
-        bands_[std::size_t(band)].clear();
     records_.clear();
-    // The band threads have just read these records: the next paint writes the other set, whose
-    // lines those threads have long dropped, so the writes wait for no other core.
+    // The threads have just read these records: the next paint writes the other set, whose lines
+    // they have long dropped, so that the program's thread waits for no other core as it records.
     std::swap(records_, otherRecords_);
-    std::swap(bands_, otherBands_);
-    if (otherBands_.size() != bands_.size()) bands_.resize(otherBands_.size());
+    runsUsed_ = 0;
     clips_.clear();
     points_.clear();
     text_.clear();
-    changed_ = Box{};
     return changed;
 }
 

@@ -6,22 +6,45 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/raster/raster.h"
 
 namespace raster {
 
+// Asks for a cache line to be brought in ready to be written (on x86, PREFETCHW, a no-op on
+// processors without it); elsewhere the compiler's write prefetch.
+inline void prefetchForWrite(const void* p) {
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 class DrawList {
 public:
     // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
     // record of a list is for a surface of that size: render the list before the surface changes.
-    void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color);
-    void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush);
+    // Recording only stores the call: what it may touch is worked out when the list is rendered,
+    // on the render threads.
+    void fillRect(const Clip& clip, int left, int top, int right, int bottom, uint32_t color) {
+        if (left >= right || top >= bottom) return;
+        push(Kind::Fill, 0, clip, color, 0, left, top, right, bottom);
+    }
+    void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
+        if (pen.null && brush.null) return;
+        push(Kind::Rectangle, nullFlags(pen, brush), clip, pen.color, brush.color, left, top, right, bottom);
+    }
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
-    void line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen);
+    void line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen) {
+        if (pen.null || (x0 == x1 && y0 == y1)) return;
+        push(Kind::Line, 0, clip, pen.color, 0, x0, y0, x1, y1);
+    }
     void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                  uint32_t backgroundColor, bool opaque);
 
@@ -30,9 +53,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return records_.empty(); }
-    // True when the list holds so many records that it should be rendered now (a paint that never
-    // ends would otherwise grow it without bound).
-    bool full() const { return records_.size() >= (std::size_t(1) << 20); }
+    // True when the list holds so much that it should be rendered now (a paint that never ends
+    // would otherwise grow it without bound).
+    bool full() const {
+        return records_.size() >= (std::size_t(1) << 20) || points_.size() >= (std::size_t(1) << 24) ||
+               text_.size() >= (std::size_t(1) << 24);
+    }
 
     // Draws the records into s (of the bound size) and empties the list. Returns the box of the
     // pixels the list may have changed (empty when none).
@@ -40,31 +66,43 @@ public:
 
 private:
     enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text };
-    // 40 bytes: a paint records tens of thousands, each read again by every band it reaches.
+    // 28 bytes: a heavy paint records tens of thousands, on the program's thread.
     struct Record {
-        Kind kind;
-        uint8_t flags;      // the bits below
-        uint32_t clip;      // index in clips_
+        int x0, y0, x1, y1; // the call's coordinates; polygon: first point and count in x0, y0;
+                            // text: offset and length in x1, y1
         uint32_t pen;       // fill and text: the colour
         uint32_t brush;     // text: the background colour
-        int x0, y0, x1, y1; // polygon: first point and count in x0, y0; text: offset and length in x1, y1
-        int16_t left, top, right, bottom; // every pixel the call may write lies here (inside the clip)
+        uint32_t clip : 24; // index in clips_: a list has fewer clips than records
+        uint32_t kind : 3;  // a Kind
+        uint32_t flags : 5; // the bits below
 
-        Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1,
-               const Box& e)
-            : kind(kind), flags(flags), clip(clip), pen(pen), brush(brush), x0(x0), y0(y0), x1(x1), y1(y1),
-              left(int16_t(e.left)), top(int16_t(e.top)), right(int16_t(e.right)), bottom(int16_t(e.bottom)) {}
+
+        Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1)
+            : x0(x0), y0(y0), x1(x1), y1(y1), pen(pen), brush(brush), clip(clip & 0xffffffu), kind(uint32_t(kind)),
+              flags(flags) {}
+        Record() = default;
+        Kind what() const { return Kind(kind); }
     };
+    static_assert(sizeof(Record) == 28);
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
-    static constexpr uint8_t coversExtent = 8; // every pixel of the extent is written
+    static uint8_t nullFlags(const Pen& pen, const Brush& brush) {
+        return uint8_t((pen.null ? penNull : 0) | (brush.null ? brushNull : 0));
+    }
     // A record as a band sees it: culling reads these in a row and fetches a record only when
-    // it is drawn. The top bit of id says that the record writes every pixel of its extent.
+    // it is drawn. The top bit of id says that the record writes every pixel of its extent (the
+    // box of every pixel it may write, inside its clip).
     struct BandEntry {
         uint32_t id;
         int16_t left, right; // the extent's columns
         uint32_t rows;       // the rows of the band the extent reaches, a bit each
     };
     static constexpr uint32_t coversBit = 1u << 31;
+    // The records of a run of the list, sorted into bands: a run is sorted on one thread while
+    // the others sort theirs.
+    struct Run {
+        std::vector<std::vector<BandEntry>> bands;
+        Box changed;
+    };
     // One per thread, each on cache lines of its own: the threads grow their lists at once.
     struct alignas(64) Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
@@ -77,25 +115,57 @@ private:
         return newClip(clip);
     }
     uint32_t newClip(const Clip& clip);
-    bool add(const Box& box, Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0,
-             int x1, int y1);
-    void renderBand(Surface& s, int band, Scratch& scratch) const;
-    void draw(Surface& s, const Record& r, int top, int bottom) const;
+    void push(Kind kind, uint8_t flags, const Clip& clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1,
+              int y1) {
+        const uint32_t c = clipIndex(clip);
+        streamRecord(records_.append(), Record(kind, flags, c, pen, brush, x0, y0, x1, y1));
+    }
+    // The records of a list in their order: a store that grows as std::vector does, but leaves
+    // a new record's memory for streamRecord to write.
+    class Records {
+    public:
+        Record* append() {
+            if (size_ == capacity_) grow();
+            Record* r = data_.get() + size_++;
+            prefetchForWrite(r + 24);
+            return r;
+        }
+        const Record& operator[](std::size_t i) const { return data_[i]; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+
+    private:
+        void grow();
+        std::unique_ptr<Record[]> data_;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
+    static void streamRecord(Record* to, const Record& r) {
+        *to = r;
+    }
+    struct Extent {
+        Box box;
+        bool covers; // every pixel of the box is written
+    };
+    Extent extentOf(const Record& r) const;
     Box coverOf(const Record& r) const;
+    void sortRun(Run& run, std::size_t begin, std::size_t end) const;
+    void renderBand(Surface& s, int band, Scratch& scratch, const Box& changed) const;
+    void draw(Surface& s, const Record& r, int top, int bottom) const;
 
     int width_ = 0;
     int height_ = 0;
     int bandShift_ = 5;
     int bandRows_ = 32; // 1 << bandShift_
-    std::vector<Record> records_, otherRecords_;
+    int bandCount_ = 0;
+    Records records_, otherRecords_;
     std::vector<Clip> clips_; // the clips of the records (inside the surface), each once in a row
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
-    std::vector<std::vector<BandEntry>> bands_; // per band, the records that reach it in order
-    std::vector<std::vector<BandEntry>> otherBands_;
-    std::vector<Scratch> scratch_;             // per thread
-    Box changed_;
+    std::vector<Run> runs_;          // the runs of the list being rendered, in order
+    std::size_t runsUsed_ = 0;
+    std::vector<Scratch> scratch_;   // per thread
 };
 
 // The number of threads rendering may use: 0 is one per core up to eight (the default), 1 draws

@@ -141,7 +141,8 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
         const unsigned caseSeed = seed + unsigned(round);
         RandomCalls random(caseSeed, size.width, size.height);
         std::vector<Call> calls;
-        const int count = int(random.pick(300)) + 1;
+        // Now and then a list long enough to be sorted into bands on several threads at once.
+        const int count = round % 12 == 11 ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
         for (int i = 0; i < count; ++i) calls.push_back(random.pick(6) == 0 ? random.cover() : random.next());
 
         raster::Surface expected;
