@@ -11,6 +11,7 @@
 #include "platform/raster/threads.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace raster {
 
@@ -37,6 +38,11 @@ uint32_t rowMask(int first, int end) {
 // True when every column l..r-1 has all the rows of mask covered. Wide records are checked a
 // run of columns at a time, so one uncovered pixel ends the test early.
 bool allCovered(const uint32_t* covered, int l, int r, uint32_t mask) {
+    if (r - l <= 32) {
+        uint32_t all = mask;
+        for (int x = l; x < r; ++x) all &= covered[x];
+        return all == mask;
+    }
     for (int x = l; x < r;) {
         const int end = std::min(r, x + 32);
         uint32_t all = mask;
@@ -109,40 +115,58 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
     text_.append(text, std::size_t(length));
 }
 
-// Where a record may write, inside its clip (an empty box when nowhere).
-DrawList::Extent DrawList::extentOf(const Record& r) const {
-    const Clip& clip = clips_[r.clip];
+// The box a record may write, before its clip: left, top, right, bottom in b (false when it
+// writes nothing). covers says whether it writes every pixel of that box. The frequent kinds are
+// worked out here, inline in the sort's loop; the rest in otherReachOf.
+[[gnu::always_inline]] inline bool DrawList::reachOf(const Record& r, int64_t (&b)[4], bool& covers) const {
     switch (r.what()) {
-    case Kind::Fill: return {intersect(boxOf(r.x0, r.y0, r.x1, r.y1), clip), true};
+    case Kind::Fill:
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
+        covers = true;
+        return true;
     case Kind::Rectangle: {
-        int64_t l = r.x0, t = r.y0, rr = r.x1, b = r.y1;
+        int64_t l = r.x0, t = r.y0, rr = r.x1, bb = r.y1;
         if (l > rr) std::swap(l, rr);
-        if (t > b) std::swap(t, b);
-        // Without an outline the brush covers the box less its right column and bottom row.
-        if (r.flags & penNull) return {intersect(boxOf(l, t, rr - 1, b - 1), clip), true};
+        if (t > bb) std::swap(t, bb);
+        if (r.flags & penNull) {
+            // Without an outline the brush covers the box less its right column and bottom row.
+            b[0] = l, b[1] = t, b[2] = rr - 1, b[3] = bb - 1;
+            covers = true;
+            return true;
+        }
         // A 1 x 1 box has an outline of no length, and draws nothing.
-        if (rr - l == 1 && b - t == 1) return {};
+        if (rr - l == 1 && bb - t == 1) return false;
+        b[0] = l, b[1] = t, b[2] = rr, b[3] = bb;
         // A hollow box writes its outline only, which is all of it when it is two pixels thin.
-        return {intersect(boxOf(l, t, rr, b), clip), !(r.flags & brushNull) || rr - l <= 2 || b - t <= 2};
+        covers = !(r.flags & brushNull) || rr - l <= 2 || bb - t <= 2;
+        return true;
     }
-    case Kind::Ellipse: return {intersect(boxOf(r.x0, r.y0, r.x1, r.y1), clip), false};
+    case Kind::Line:
+        b[0] = std::min(r.x0, r.x1), b[1] = std::min(r.y0, r.y1);
+        b[2] = int64_t(std::max(r.x0, r.x1)) + 1, b[3] = int64_t(std::max(r.y0, r.y1)) + 1;
+        covers = false;
+        return true;
+    default: covers = false; return otherReachOf(r, b);
+    }
+}
+
+[[gnu::noinline]] bool DrawList::otherReachOf(const Record& r, int64_t (&b)[4]) const {
+    switch (r.what()) {
     case Kind::Polygon: {
         // The fill lies between the outermost crossings and the outline between the vertices.
         const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points_.data() + r.x0, r.y0);
-        return {intersect(boxOf(xLow, yLow, xHigh + 1, yHigh + 1), clip), false};
+        b[0] = xLow, b[1] = yLow, b[2] = xHigh + 1, b[3] = yHigh + 1;
+        return true;
     }
-    case Kind::Line:
-        return {intersect(boxOf(std::min(r.x0, r.x1), std::min(r.y0, r.y1), int64_t(std::max(r.x0, r.x1)) + 1,
-                                int64_t(std::max(r.y0, r.y1)) + 1),
-                          clip),
-                false};
-    case Kind::Text: {
+    case Kind::Text:
         // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-        const int64_t width = textWidth(text_.data() + r.x1, r.y1);
-        return {intersect(boxOf(r.x0, r.y0, r.x0 + width + 16, int64_t(r.y0) + fontHeight), clip), false};
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text_.data() + r.x1, r.y1)) + 16;
+        b[3] = int64_t(r.y0) + fontHeight;
+        return true;
+    default: // the ellipse, drawn inside its box
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
+        return true;
     }
-    }
-    return {};
 }
 
 // The box every pixel of which a record that does not cover its extent writes, or an empty one.
@@ -157,20 +181,33 @@ Box DrawList::coverOf(const Record& r) const {
 void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
     run.bands.resize(std::size_t(bandCount_));
     for (auto& band : run.bands) band.clear();
-    Box changed;
+    // The box of the extents, grown with plain minimums and maximums (every extent is non-empty).
+    int changedLeft = INT32_MAX, changedTop = INT32_MAX, changedRight = INT32_MIN, changedBottom = INT32_MIN;
     for (std::size_t i = begin; i < end; ++i) {
-        const Extent x = extentOf(records_[i]);
-        const Box& e = x.box;
-        if (e.empty()) continue;
-        changed = unite(changed, e);
-        const uint32_t id = uint32_t(i) | (x.covers ? coversBit : 0u);
+        const Record& r = records_[i];
+        int64_t b[4];
+        bool covers = false;
+        if (!reachOf(r, b, covers)) continue;
+        // The extent: the box inside the clip, which lies inside the surface.
+        // Worked out in 64 bits: a corner beyond the int range stays on its side of the clip.
+        const Clip& clip = clips_[r.clip];
+        const int64_t l = std::max<int64_t>(b[0], clip.left), t = std::max<int64_t>(b[1], clip.top);
+        const int64_t rr = std::min<int64_t>(b[2], clip.right), bb = std::min<int64_t>(b[3], clip.bottom);
+        if (l >= rr || t >= bb) continue;
+        const Box e{int(l), int(t), int(rr), int(bb)};
+        changedLeft = std::min(changedLeft, e.left);
+        changedTop = std::min(changedTop, e.top);
+        changedRight = std::max(changedRight, e.right);
+        changedBottom = std::max(changedBottom, e.bottom);
+        const uint32_t id = uint32_t(i) | (covers ? coversBit : 0u);
+        const int16_t left = int16_t(e.left), right = int16_t(e.right);
         for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
             const int top = band << bandShift_;
             const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
-            run.bands[std::size_t(band)].push_back(BandEntry{id, int16_t(e.left), int16_t(e.right), rows});
+            run.bands[std::size_t(band)].push_back(BandEntry{id, left, right, rows});
         }
     }
-    run.changed = changed;
+    run.changed = changedLeft < changedRight ? Box{changedLeft, changedTop, changedRight, changedBottom} : Box{};
 }
 
 void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
@@ -198,9 +235,20 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
     std::fill(covered + changed.left, covered + changed.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
+    // The band's pixels are asked for while culling, which reads little memory: they are then in
+    // this core's cache when the records are drawn.
+    const char* next = reinterpret_cast<const char*>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
+    const char* const end = reinterpret_cast<const char*>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
     for (std::size_t run = runsUsed_; run-- > 0;) {
         const std::vector<BandEntry>& entries = runs_[run].bands[std::size_t(band)];
         for (std::size_t k = entries.size(); k-- > 0;) {
+            if (next < end) {
+                prefetchForWrite(next);
+                prefetchForWrite(next + 64);
+                prefetchForWrite(next + 128);
+                prefetchForWrite(next + 192);
+                next += 256;
+            }
             const BandEntry& b = entries[k];
             if (allCovered(covered, b.left, b.right, b.rows)) continue;
             const uint32_t index = b.id & ~coversBit;

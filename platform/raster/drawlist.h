@@ -143,11 +143,8 @@ private:
     static void streamRecord(Record* to, const Record& r) {
         *to = r;
     }
-    struct Extent {
-        Box box;
-        bool covers; // every pixel of the box is written
-    };
-    Extent extentOf(const Record& r) const;
+    bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
+    bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
     Box coverOf(const Record& r) const;
     void sortRun(Run& run, std::size_t begin, std::size_t end) const;
     void renderBand(Surface& s, int band, Scratch& scratch, const Box& changed) const;
