@@ -57,7 +57,7 @@ bool sameClip(const Clip& a, const Clip& b) {
 }
 
 // Lists this short are sorted on the calling thread: waking others would cost more than it saves.
-constexpr std::size_t recordsPerRun = 2048;
+constexpr std::size_t recordsPerRun = 1024;
 
 } // namespace
 
@@ -199,7 +199,9 @@ void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
         changedTop = std::min(changedTop, e.top);
         changedRight = std::max(changedRight, e.right);
         changedBottom = std::max(changedBottom, e.bottom);
-        const uint32_t id = uint32_t(i) | (covers ? coversBit : 0u);
+        // Only an opaque text covers less than its extent but more than nothing.
+        const bool coversPart = !covers && r.what() == Kind::Text && (r.flags & opaque);
+        const uint32_t id = uint32_t(i) | (covers ? coversBit : 0u) | (coversPart ? coversPartBit : 0u);
         const int16_t left = int16_t(e.left), right = int16_t(e.right);
         for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
             const int top = band << bandShift_;
@@ -251,11 +253,12 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
             }
             const BandEntry& b = entries[k];
             if (allCovered(covered, b.left, b.right, b.rows)) continue;
-            const uint32_t index = b.id & ~coversBit;
+            const uint32_t index = b.id & indexBits;
             kept.push_back(index);
             uint32_t bits = b.rows;
             int left = b.left, right = b.right;
             if (!(b.id & coversBit)) {
+                if (!(b.id & coversPartBit)) continue;
                 const Box c = coverOf(records_[index]);
                 const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
                 if (c.empty() || coverTop >= coverBottom) continue;

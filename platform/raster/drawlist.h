@@ -97,6 +97,9 @@ private:
         uint32_t rows;       // the rows of the band the extent reaches, a bit each
     };
     static constexpr uint32_t coversBit = 1u << 31;
+    // The next bit says that the record covers a part of its extent that coverOf works out; the
+    // bits below are the record's index (a list holds at most 2^20 records when it is rendered).
+    static constexpr uint32_t coversPartBit = 1u << 30, indexBits = coversPartBit - 1;
     // The records of a run of the list, sorted into bands: a run is sorted on one thread while
     // the others sort theirs.
     struct Run {
