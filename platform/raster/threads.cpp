@@ -13,6 +13,7 @@
 
 #ifndef BRENVALE_RASTER_SERIAL
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +51,21 @@ int coreCount() {
     return int(std::clamp(n, 1u, 8u));
 }
 
+// Polls done() for up to 300 microseconds; true when it came true. A paint runs its jobs within
+// a fraction of a millisecond of each other, and waking a sleeping thread takes tens of
+// microseconds (more in a virtual machine), so a thread that has just finished one looks for the
+// next for that long before it sleeps, and the caller polls for the end of a run.
+template <class Done> bool spinUntil(Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+        if (done()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start > std::chrono::microseconds(300)) return false;
+    }
+}
+
 class Pool {
 public:
     ~Pool() {
@@ -77,8 +93,10 @@ public:
             finished_.store(0, std::memory_order_relaxed);
             ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
         }
+        published_.store(job.generation, std::memory_order_release);
         wake_.notify_all();
         work(job, 0);
+        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == tasks; })) return;
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
     }
@@ -119,6 +137,9 @@ private:
         uint32_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
+            lock.unlock();
+            spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
+            lock.lock();
             wake_.wait(lock, [&] { return stopping_ || job_.generation != seen; });
             if (stopping_) return;
             seen = job_.generation;
@@ -136,6 +157,7 @@ private:
     bool stopping_ = false;
     uint32_t generation_ = 0;
     Job job_;
+    std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
     std::atomic<uint64_t> ticket_{0};
     std::atomic<int> finished_{0};
 };
