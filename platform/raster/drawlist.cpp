@@ -303,7 +303,7 @@ Box DrawList::render(Surface& s) {
             j.list->sortRun(j.list->runs_[std::size_t(i)], begin, end);
         };
         if (runs > 1)
-            detail::runTasks(runs, sort, &job);
+            detail::runTasks(runs, sort, &job, true);
         else
             sort(&job, 0, 0);
         for (std::size_t i = 0; i < runsUsed_; ++i) changed = unite(changed, runs_[i].changed);

@@ -36,7 +36,7 @@ namespace detail {
 
 int workerCount() { return 1; }
 
-void runTasks(int tasks, Task task, void* context) {
+void runTasks(int tasks, Task task, void* context, bool) {
     for (int i = 0; i < tasks; ++i) task(context, i, 0);
 }
 
@@ -51,10 +51,10 @@ int coreCount() {
     return int(std::clamp(n, 1u, 8u));
 }
 
-// Polls done() for up to 300 microseconds; true when it came true. A paint runs its jobs within
-// a fraction of a millisecond of each other, and waking a sleeping thread takes tens of
-// microseconds (more in a virtual machine), so a thread that has just finished one looks for the
-// next for that long before it sleeps, and the caller polls for the end of a run.
+// Polls done() for up to 300 microseconds; true when it came true. Waking a sleeping thread takes
+// tens of microseconds (more in a virtual machine): a thread that has just finished a job that
+// another follows looks for it that long before it sleeps, and the caller polls for the end of a
+// run before it waits.
 template <class Done> bool spinUntil(Done done) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0;; ++i) {
@@ -77,7 +77,7 @@ public:
         for (std::thread& t : threads_) t.join();
     }
 
-    void run(int tasks, Task task, void* context, int workers) {
+    void run(int tasks, Task task, void* context, int workers, bool more) {
         // The threads beyond the caller that take part; never more than there are tasks.
         const int helpers = std::min(workers, tasks) - 1;
         if (helpers <= 0) {
@@ -88,7 +88,7 @@ public:
         Job job;
         {
             std::lock_guard lock(mutex_);
-            job = Job{++generation_, task, context, tasks, helpers};
+            job = Job{++generation_, task, context, tasks, helpers, more};
             job_ = job;
             finished_.store(0, std::memory_order_relaxed);
             ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
@@ -108,6 +108,7 @@ private:
         void* context = nullptr;
         int tasks = 0;
         int helpers = 0;
+        bool more = false; // another job follows at once
     };
 
     void start(int helpers) {
@@ -135,14 +136,18 @@ private:
 
     void loop(int worker) {
         uint32_t seen = 0;
+        bool more = false;
         std::unique_lock lock(mutex_);
         for (;;) {
-            lock.unlock();
-            spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
-            lock.lock();
+            if (more) {
+                lock.unlock();
+                spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
+                lock.lock();
+            }
             wake_.wait(lock, [&] { return stopping_ || job_.generation != seen; });
             if (stopping_) return;
             seen = job_.generation;
+            more = job_.more;
             if (worker > job_.helpers) continue;
             const Job job = job_;
             lock.unlock();
@@ -172,7 +177,9 @@ Pool& pool() {
 // An explicit count is taken as it is (up to 64), more than the cores included: tests use it.
 int workerCount() { return requestedThreads > 0 ? std::min(requestedThreads, 64) : coreCount(); }
 
-void runTasks(int tasks, Task task, void* context) { pool().run(tasks, task, context, workerCount()); }
+void runTasks(int tasks, Task task, void* context, bool more) {
+    pool().run(tasks, task, context, workerCount(), more);
+}
 
 #endif
 

@@ -12,7 +12,8 @@ int workerCount();
 
 // Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
 // workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with
-// the same worker. Returns when every task is done.
-void runTasks(int tasks, Task task, void* context);
+// the same worker. Returns when every task is done. more says that another run follows at once:
+// the threads then look for it for a moment before they sleep.
+void runTasks(int tasks, Task task, void* context, bool more = false);
 
 } // namespace raster::detail
