@@ -61,14 +61,6 @@ constexpr std::size_t recordsPerRun = 1024;
 
 } // namespace
 
-void DrawList::Records::grow() {
-    const std::size_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
-    std::unique_ptr<Record[]> data(new Record[capacity]);
-    if (size_ > 0) std::memcpy(static_cast<void*>(data.get()), data_.get(), size_ * sizeof(Record));
-    data_ = std::move(data);
-    capacity_ = capacity;
-}
-
 void DrawList::bind(int width, int height) {
     width_ = std::clamp(width, 0, 32767);
     height_ = std::clamp(height, 0, 32767);
@@ -239,16 +231,14 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
     kept.clear();
     // The band's pixels are asked for while culling, which reads little memory: they are then in
     // this core's cache when the records are drawn.
-    const char* next = reinterpret_cast<const char*>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
-    const char* const end = reinterpret_cast<const char*>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
+    uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
     for (std::size_t run = runsUsed_; run-- > 0;) {
         const std::vector<BandEntry>& entries = runs_[run].bands[std::size_t(band)];
         for (std::size_t k = entries.size(); k-- > 0;) {
             if (next < end) {
-                prefetchForWrite(next);
-                prefetchForWrite(next + 64);
-                prefetchForWrite(next + 128);
-                prefetchForWrite(next + 192);
+                for (int line = 0; line < 4; ++line)
+                    detail::prefetchForWrite(reinterpret_cast<const void*>(next + 64 * uintptr_t(line)));
                 next += 256;
             }
             const BandEntry& b = entries[k];
@@ -327,8 +317,8 @@ Box DrawList::render(Surface& s) {
         }
     }
     records_.clear();
-    // The threads have just read these records: the next paint writes the other set, whose lines
-    // they have long dropped, so that the program's thread waits for no other core as it records.
+    // The threads have just read these records: the next paint writes the other set, which they
+    // read a paint earlier, so that fewer of the lines it writes are still in their caches.
     std::swap(records_, otherRecords_);
     runsUsed_ = 0;
     clips_.clear();

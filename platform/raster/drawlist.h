@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 
 namespace raster {
 
+namespace detail {
 // Asks for a cache line to be brought in ready to be written (on x86, PREFETCHW, a no-op on
 // processors without it); elsewhere the compiler's write prefetch.
 inline void prefetchForWrite(const void* p) {
@@ -24,6 +24,7 @@ inline void prefetchForWrite(const void* p) {
     __builtin_prefetch(p, 1);
 #endif
 }
+} // namespace detail
 
 class DrawList {
 public:
@@ -76,11 +77,9 @@ private:
         uint32_t kind : 3;  // a Kind
         uint32_t flags : 5; // the bits below
 
-
         Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1)
             : x0(x0), y0(y0), x1(x1), y1(y1), pen(pen), brush(brush), clip(clip & 0xffffffu), kind(uint32_t(kind)),
               flags(flags) {}
-        Record() = default;
         Kind what() const { return Kind(kind); }
     };
     static_assert(sizeof(Record) == 28);
@@ -121,30 +120,11 @@ private:
     void push(Kind kind, uint8_t flags, const Clip& clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1,
               int y1) {
         const uint32_t c = clipIndex(clip);
-        streamRecord(records_.append(), Record(kind, flags, c, pen, brush, x0, y0, x1, y1));
-    }
-    // The records of a list in their order: a store that grows as std::vector does, but leaves
-    // a new record's memory for streamRecord to write.
-    class Records {
-    public:
-        Record* append() {
-            if (size_ == capacity_) grow();
-            Record* r = data_.get() + size_++;
-            prefetchForWrite(r + 24);
-            return r;
-        }
-        const Record& operator[](std::size_t i) const { return data_[i]; }
-        std::size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        void clear() { size_ = 0; }
-
-    private:
-        void grow();
-        std::unique_ptr<Record[]> data_;
-        std::size_t size_ = 0, capacity_ = 0;
-    };
-    static void streamRecord(Record* to, const Record& r) {
-        *to = r;
+        records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
+        // The render threads have read these lines: asking for the ones a few records on, ready
+        // to be written, hides the wait for them to come back from those cores.
+        detail::prefetchForWrite(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(records_.data() + records_.size()) +
+                                                       24 * sizeof(Record)));
     }
     bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
     bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
@@ -158,7 +138,7 @@ private:
     int bandShift_ = 5;
     int bandRows_ = 32; // 1 << bandShift_
     int bandCount_ = 0;
-    Records records_, otherRecords_;
+    std::vector<Record> records_, otherRecords_;
     std::vector<Clip> clips_; // the clips of the records (inside the surface), each once in a row
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
