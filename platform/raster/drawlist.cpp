@@ -133,6 +133,11 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
         covers = !(r.flags & brushNull) || rr - l <= 2 || bb - t <= 2;
         return true;
     }
+    case Kind::Cells:
+        // Each cell writes all of its box, outline and brush (a 1 x 1 cell never joins).
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
+        covers = true;
+        return true;
     case Kind::Line:
         b[0] = std::min(r.x0, r.x1), b[1] = std::min(r.y0, r.y1);
         b[2] = int64_t(std::max(r.x0, r.x1)) + 1, b[3] = int64_t(std::max(r.y0, r.y1)) + 1;
@@ -213,6 +218,17 @@ void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
     switch (r.what()) {
     case Kind::Fill: detail::fillBox(s, detail::drawableArea(s, c), r.x0, r.y0, r.x1, r.y1, r.pen); break;
     case Kind::Rectangle: raster::rectangle(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
+    case Kind::Cells: {
+        // The cells that reach the band's rows, each as the rectangle it was.
+        const int64_t h = r.cellHeight, count = (int64_t(r.y1) - r.y0) / h;
+        const int64_t first = std::max<int64_t>(0, (int64_t(c.top) - r.y0) / h);
+        const int64_t last = std::min<int64_t>(count, (int64_t(c.bottom) - r.y0 + h - 1) / h);
+        for (int64_t k = first; k < last; ++k) {
+            const int top = int(r.y0 + k * h);
+            raster::rectangle(s, c, r.x0, top, r.x1, int(top + h), pen, brush);
+        }
+        break;
+    }
     case Kind::Ellipse: raster::ellipse(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Polygon: raster::polygon(s, c, points_.data() + r.x0, r.y0, pen, brush); break;
     case Kind::Line: raster::line(s, c, r.x0, r.y0, r.x1, r.y1, pen); break;
@@ -231,15 +247,20 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
     kept.clear();
     // The band's pixels are asked for while culling, which reads little memory: they are then in
     // this core's cache when the records are drawn.
+    // Spread over the band's records, a few lines each.
     uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
     const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
+    std::size_t entryCount = 0;
+    for (std::size_t run = 0; run < runsUsed_; ++run) entryCount += runs_[run].bands[std::size_t(band)].size();
+    const int linesPerEntry =
+        int(std::clamp<uintptr_t>((end - next) / 64 / std::max<std::size_t>(entryCount, 1) + 1, 4, 16));
     for (std::size_t run = runsUsed_; run-- > 0;) {
         const std::vector<BandEntry>& entries = runs_[run].bands[std::size_t(band)];
         for (std::size_t k = entries.size(); k-- > 0;) {
             if (next < end) {
-                for (int line = 0; line < 4; ++line)
+                for (int line = 0; line < linesPerEntry; ++line)
                     detail::prefetchForWrite(reinterpret_cast<const void*>(next + 64 * uintptr_t(line)));
-                next += 256;
+                next += 64 * uintptr_t(linesPerEntry);
             }
             const BandEntry& b = entries[k];
             if (allCovered(covered, b.left, b.right, b.rows)) continue;

@@ -38,7 +38,9 @@ public:
     }
     void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
         if (pen.null && brush.null) return;
-        push(Kind::Rectangle, nullFlags(pen, brush), clip, pen.color, brush.color, left, top, right, bottom);
+        const uint32_t c = clipIndex(clip);
+        if (!records_.empty() && extendsCells(records_.back(), c, left, top, right, bottom, pen, brush)) return;
+        push(Kind::Rectangle, nullFlags(pen, brush), c, pen.color, brush.color, left, top, right, bottom);
     }
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
@@ -66,23 +68,26 @@ public:
     Box render(Surface& s);
 
 private:
-    enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text };
-    // 28 bytes: a heavy paint records tens of thousands, on the program's thread.
+    // Cells: a column of rectangles one under the other, as a building's window cells are drawn
+    // (see extendsCells).
+    enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text, Cells };
+    // 32 bytes: a heavy paint records thousands, on the program's thread.
     struct Record {
         int x0, y0, x1, y1; // the call's coordinates; polygon: first point and count in x0, y0;
-                            // text: offset and length in x1, y1
+                            // text: offset and length in x1, y1; cells: the column's box
         uint32_t pen;       // fill and text: the colour
         uint32_t brush;     // text: the background colour
-        uint32_t clip : 24; // index in clips_: a list has fewer clips than records
-        uint32_t kind : 3;  // a Kind
-        uint32_t flags : 5; // the bits below
+        uint32_t clip;      // index in clips_
+        Kind kind;
+        uint8_t flags;       // the bits below
+        uint16_t cellHeight; // cells: the height of each
 
         Record(Kind kind, uint8_t flags, uint32_t clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1)
-            : x0(x0), y0(y0), x1(x1), y1(y1), pen(pen), brush(brush), clip(clip & 0xffffffu), kind(uint32_t(kind)),
-              flags(flags) {}
-        Kind what() const { return Kind(kind); }
+            : x0(x0), y0(y0), x1(x1), y1(y1), pen(pen), brush(brush), clip(clip), kind(kind), flags(flags),
+              cellHeight(0) {}
+        Kind what() const { return kind; }
     };
-    static_assert(sizeof(Record) == 28);
+    static_assert(sizeof(Record) == 32);
     static constexpr uint8_t penNull = 1, brushNull = 2, opaque = 4;
     static uint8_t nullFlags(const Pen& pen, const Brush& brush) {
         return uint8_t((pen.null ? penNull : 0) | (brush.null ? brushNull : 0));
@@ -119,7 +124,31 @@ private:
     uint32_t newClip(const Clip& clip);
     void push(Kind kind, uint8_t flags, const Clip& clip, uint32_t pen, uint32_t brush, int x0, int y0, int x1,
               int y1) {
-        const uint32_t c = clipIndex(clip);
+        push(kind, flags, clipIndex(clip), pen, brush, x0, y0, x1, y1);
+    }
+    // A rectangle with an outline and a brush, directly under the last record, a rectangle or a
+    // column of them of the same columns, height, colours and clip, joins that record as a column
+    // of cells. The cells do not overlap and nothing is drawn between them, so drawing the column
+    // cell by cell gives the same pixels; it is sorted and culled once instead of cell by cell.
+    static bool extendsCells(Record& last, uint32_t clip, int left, int top, int right, int bottom, const Pen& pen,
+                             const Brush& brush) {
+        if (last.y1 != top || last.x0 != left || last.x1 != right || last.clip != clip || pen.null || brush.null ||
+            last.flags != 0 || last.pen != pen.color || last.brush != brush.color || left >= right || top >= bottom)
+            return false;
+        const int64_t height = int64_t(bottom) - top;
+        if (last.kind == Kind::Cells) {
+            if (height != last.cellHeight) return false;
+        } else {
+            if (last.kind != Kind::Rectangle || int64_t(last.y1) - last.y0 != height || height > 0xffff ||
+                (right - left == 1 && height == 1))
+                return false;
+            last.kind = Kind::Cells;
+            last.cellHeight = uint16_t(height);
+        }
+        last.y1 = bottom;
+        return true;
+    }
+    void push(Kind kind, uint8_t flags, uint32_t c, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1) {
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,34 @@ public:
                 [=](raster::DrawList& d) { d.fillRect(clip, l, t, r, b, c); }};
     }
 
+    // A column of window cells as the program draws them: rectangles of the same columns,
+    // colours and clip, one directly under the other; now and then one of another height, of
+    // other colours, without an outline or a brush, or turned upside down, which must not join.
+    std::vector<Call> cellColumn() {
+        const raster::Clip clip = randomClip();
+        // Coordinates anywhere in int, kept far enough from its top for the column to fit.
+        const int left = std::min(coord(width), INT_MAX - 64), right = pick(4) == 0 ? left + 1 : left + 1 + int(pick(40));
+        const int height = pick(4) == 0 ? 1 : 1 + int(pick(30));
+        const raster::Pen pen{false, color()};
+        const raster::Brush brush{false, color()};
+        std::vector<Call> cells;
+        int top = std::min(coord(this->height), INT_MAX - 512);
+        for (int n = int(pick(12)) + 1; n > 0; --n) {
+            const int h = pick(8) == 0 ? height + 1 : height;
+            raster::Pen p = pen;
+            raster::Brush b = brush;
+            if (pick(12) == 0) p.null = true;
+            if (pick(12) == 0) b.null = true;
+            if (pick(12) == 0) b.color ^= 0x10u;
+            int t = top, bottom = top + h;
+            if (pick(16) == 0) std::swap(t, bottom);
+            cells.push_back({"cell", [=](raster::Surface& s) { raster::rectangle(s, clip, left, t, right, bottom, p, b); },
+                             [=](raster::DrawList& d) { d.rectangle(clip, left, t, right, bottom, p, b); }});
+            top += h;
+        }
+        return cells;
+    }
+
     unsigned pick(unsigned n) { return n == 0 ? 0 : unsigned(rng() % n); }
 
 private:
@@ -143,7 +172,13 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
         std::vector<Call> calls;
         // Now and then a list long enough to be sorted into bands on several threads at once.
         const int count = round % 12 == 11 ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
-        for (int i = 0; i < count; ++i) calls.push_back(random.pick(6) == 0 ? random.cover() : random.next());
+        for (int i = 0; i < count; ++i) {
+            if (random.pick(5) == 0) {
+                for (Call& c : random.cellColumn()) calls.push_back(std::move(c));
+                continue;
+            }
+            calls.push_back(random.pick(6) == 0 ? random.cover() : random.next());
+        }
 
         raster::Surface expected;
         expected.resize(size.width, size.height, 0xff123456u);
