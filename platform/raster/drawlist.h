@@ -152,8 +152,8 @@ private:
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.
-        detail::prefetchForWrite(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(records_.data() + records_.size()) +
-                                                       24 * sizeof(Record)));
+        const uintptr_t end = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
+        detail::prefetchForWrite(reinterpret_cast<const void*>(end + 24 * sizeof(Record)));
     }
     bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
     bool otherReachOf(const Record& r, int64_t (&box)[4]) const;

@@ -89,14 +89,15 @@ public:
     std::vector<Call> cellColumn() {
         const raster::Clip clip = randomClip();
         // Coordinates anywhere in int, kept far enough from its top for the column to fit.
-        const int left = std::min(coord(width), INT_MAX - 64), right = pick(4) == 0 ? left + 1 : left + 1 + int(pick(40));
-        const int height = pick(4) == 0 ? 1 : 1 + int(pick(30));
+        const int left = std::min(coord(width), INT_MAX - 64);
+        const int right = pick(4) == 0 ? left + 1 : left + 1 + int(pick(40));
+        const int cellHeight = pick(4) == 0 ? 1 : 1 + int(pick(30));
         const raster::Pen pen{false, color()};
         const raster::Brush brush{false, color()};
         std::vector<Call> cells;
-        int top = std::min(coord(this->height), INT_MAX - 512);
+        int top = std::min(coord(height), INT_MAX - 512);
         for (int n = int(pick(12)) + 1; n > 0; --n) {
-            const int h = pick(8) == 0 ? height + 1 : height;
+            const int h = pick(8) == 0 ? cellHeight + 1 : cellHeight;
             raster::Pen p = pen;
             raster::Brush b = brush;
             if (pick(12) == 0) p.null = true;
@@ -104,7 +105,8 @@ public:
             if (pick(12) == 0) b.color ^= 0x10u;
             int t = top, bottom = top + h;
             if (pick(16) == 0) std::swap(t, bottom);
-            cells.push_back({"cell", [=](raster::Surface& s) { raster::rectangle(s, clip, left, t, right, bottom, p, b); },
+            cells.push_back({"cell",
+                             [=](raster::Surface& s) { raster::rectangle(s, clip, left, t, right, bottom, p, b); },
                              [=](raster::DrawList& d) { d.rectangle(clip, left, t, right, bottom, p, b); }});
             top += h;
         }
