@@ -4,7 +4,8 @@
 // the bands their extents reach, runs of the list on several threads at once. A band then walks
 // its records from the last to the first with a mask of the pixels later records cover, drops
 // every record whose extent is covered already, and draws the rest in their order, clipped to
-// the band. Every call is opaque, so the dropped ones change no pixel.
+// the band. Every call is opaque, so the dropped ones change no pixel. Window cells drawn one
+// under the other were recorded as one column of cells (see extendsCells in drawlist.h).
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -56,7 +57,8 @@ bool sameClip(const Clip& a, const Clip& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Lists this short are sorted on the calling thread: waking others would cost more than it saves.
+// A list is sorted in runs of at least this many records, one per thread: for shorter runs,
+// waking another thread would cost more than it saves.
 constexpr std::size_t recordsPerRun = 1024;
 
 } // namespace
