@@ -18,16 +18,14 @@ namespace raster {
 
 namespace {
 
-Box intersect(const Box& a, const Clip& c) {
-    const Box b{std::max(a.left, c.left), std::max(a.top, c.top), std::min(a.right, c.right),
-                std::min(a.bottom, c.bottom)};
-    return b.empty() ? Box{} : b;
-}
-
-// A box of int64 corners as an int box, clamped to the int16 range every surface fits in.
-[[gnu::always_inline]] inline Box boxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
-    auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, 32767)); };
-    return Box{clamp(l), clamp(t), clamp(r), clamp(b)};
+// The part of the box b (left, top, right, bottom) inside the clip, which lies inside the
+// surface; empty when none. Worked out in 64 bits: a corner beyond the int range stays on its
+// side of the clip.
+[[gnu::always_inline]] inline Box inside(const int64_t (&b)[4], const Clip& clip) {
+    const int64_t l = std::max<int64_t>(b[0], clip.left), t = std::max<int64_t>(b[1], clip.top);
+    const int64_t r = std::min<int64_t>(b[2], clip.right), bottom = std::min<int64_t>(b[3], clip.bottom);
+    if (l >= r || t >= bottom) return Box{};
+    return Box{int(l), int(t), int(r), int(bottom)};
 }
 
 // Bits first..end-1 of a band's column word (a band has 32 rows at most).
@@ -173,7 +171,8 @@ Box DrawList::coverOf(const Record& r) const {
     if (r.what() != Kind::Text || !(r.flags & opaque)) return Box{};
     // The opaque box of a text covers its cell.
     const int64_t width = textWidth(text_.data() + r.x1, r.y1);
-    return intersect(boxOf(r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight), clips_[r.clip]);
+    const int64_t box[4] = {r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight};
+    return inside(box, clips_[r.clip]);
 }
 
 // Sorts records begin..end-1 into the bands their extents reach, in their order.
@@ -187,13 +186,8 @@ void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
         int64_t b[4];
         bool covers = false;
         if (!reachOf(r, b, covers)) continue;
-        // The extent: the box inside the clip, which lies inside the surface.
-        // Worked out in 64 bits: a corner beyond the int range stays on its side of the clip.
-        const Clip& clip = clips_[r.clip];
-        const int64_t l = std::max<int64_t>(b[0], clip.left), t = std::max<int64_t>(b[1], clip.top);
-        const int64_t rr = std::min<int64_t>(b[2], clip.right), bb = std::min<int64_t>(b[3], clip.bottom);
-        if (l >= rr || t >= bb) continue;
-        const Box e{int(l), int(t), int(rr), int(bb)};
+        const Box e = inside(b, clips_[r.clip]); // the extent
+        if (e.empty()) continue;
         changedLeft = std::min(changedLeft, e.left);
         changedTop = std::min(changedTop, e.top);
         changedRight = std::max(changedRight, e.right);
@@ -247,9 +241,8 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
     std::fill(covered + changed.left, covered + changed.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
-    // The band's pixels are asked for while culling, which reads little memory: they are then in
-    // this core's cache when the records are drawn.
-    // Spread over the band's records, a few lines each.
+    // The band's pixels are asked for while culling, which reads little memory, a few lines with
+    // each of the band's records: they are then in this core's cache when the records are drawn.
     uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
     const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
     std::size_t entryCount = 0;
