@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace raster {
 
@@ -333,9 +334,6 @@ Box DrawList::render(Surface& s) {
         }
     }
     records_.clear();
-    // The threads have just read these records: the next paint writes the other set, which they
-    // read a paint earlier, so that fewer of the lines it writes are still in their caches.
-    std::swap(records_, otherRecords_);
     runsUsed_ = 0;
     clips_.clear();
     points_.clear();

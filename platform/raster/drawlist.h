@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/raster/raster.h"
@@ -167,7 +166,7 @@ private:
     int bandShift_ = 5;
     int bandRows_ = 32; // 1 << bandShift_
     int bandCount_ = 0;
-    std::vector<Record> records_, otherRecords_;
+    std::vector<Record> records_;
     std::vector<Clip> clips_; // the clips of the records (inside the surface), each once in a row
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
