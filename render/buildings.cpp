@@ -23,25 +23,67 @@ void reportTableFull(HWND window) {
                "Building sets", MB_OK);
 }
 
-void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y, double colWidth,
-                    double rowHeight) {
+// The truncated multiples of a step, where a grid and its depth lines put their edges:
+// starts[i] is truncTo16(i * step) for i <= count and ends[i] is truncTo16(i * step + step) for
+// i < count. A cell's bottom is truncated from r * step + step, not taken from the next row's
+// top: the two can differ by a pixel, and the cell keeps its own.
+struct StepTable {
+    double step = 0;
+    int count = -1;
+    uint64_t lastUse = 0;
+    std::vector<int16_t> starts, ends;
+};
+
+// The tables of the last few steps: a paint draws the same few buildings thousands of times, so
+// their edges are worked out once. The least recently used table is the one replaced, so the
+// table returned last stays valid across the next call. A NaN step matches no table.
+class StepTables {
+public:
+    const StepTable& of(double step, int count) {
+        count = count > 0 ? count : 0;
+        StepTable* slot = &tables_[0];
+        for (StepTable& t : tables_) {
+            if (t.count >= 0 && t.step == step) {
+                slot = &t;
+                break;
+            }
+            if (t.lastUse < slot->lastUse) slot = &t;
+        }
+        slot->lastUse = ++uses_;
+        if (slot->step == step && slot->count >= count) return *slot;
+        slot->step = step;
+        slot->count = count;
+        slot->starts.resize(std::size_t(count) + 1);
+        slot->ends.resize(std::size_t(count));
+        for (int i = 0; i <= count; ++i) slot->starts[std::size_t(i)] = truncTo16(i * step);
+        for (int i = 0; i < count; ++i) slot->ends[std::size_t(i)] = truncTo16(i * step + step);
+        return *slot;
+    }
+
+private:
+    StepTable tables_[4];
+    uint64_t uses_ = 0;
+};
+
+StepTables rowSteps, columnSteps;
+
+void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y, const StepTable& columns,
+                    const StepTable& rowEdges) {
     const bool selected = setIndex == scene.selectedSet;
     HGDIOBJ previousBrush = nullptr;
     if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-    // Every column has the same row edges, so they are worked out once per grid. A cell's bottom
-    // is truncated from r * rowHeight + rowHeight, not taken from the next row's top: the two
-    // can differ by a pixel, and the cell keeps its own.
+    // Every column has the same row edges, so they are placed once per grid.
     static std::vector<int16_t> rowTops, rowBottoms; // reused: a paint draws thousands of grids
     const int rowCount = rows > 0 ? rows : 0;
     rowTops.resize(std::size_t(rowCount));
     rowBottoms.resize(std::size_t(rowCount));
-    for (int16_t r = 0; r < rows; ++r) {
-        rowTops[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight));
-        rowBottoms[std::size_t(r)] = wrap16(y + truncTo16(r * rowHeight + rowHeight));
+    for (int r = 0; r < rowCount; ++r) {
+        rowTops[std::size_t(r)] = wrap16(y + rowEdges.starts[std::size_t(r)]);
+        rowBottoms[std::size_t(r)] = wrap16(y + rowEdges.ends[std::size_t(r)]);
     }
-    for (int16_t i = 0; i < scene.windowColumns; ++i) {
-        const int16_t left = wrap16(x + truncTo16(i * colWidth));
-        const int16_t right = wrap16(x + truncTo16(i * colWidth + colWidth));
+    for (int i = 0; i < scene.windowColumns; ++i) {
+        const int16_t left = wrap16(x + columns.starts[std::size_t(i)]);
+        const int16_t right = wrap16(x + columns.ends[std::size_t(i)]);
         for (int r = 0; r < rowCount; ++r)
             Rectangle(dc, left, rowTops[std::size_t(r)], right, rowBottoms[std::size_t(r)]);
     }
@@ -72,13 +114,17 @@ void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, int16_t xA, int16_t yA
 
     const int16_t fx = wrap16(x1 + dx);
     const int16_t fy = wrap16(y1 + dy);
-    drawWindowGrid(dc, setIndex, rows, fx, fy, colWidth, rowHeight);
+    const StepTable& columns = columnSteps.of(colWidth, scene.windowColumns);
+    const StepTable& rowEdges = rowSteps.of(rowHeight, rows);
+    drawWindowGrid(dc, setIndex, rows, fx, fy, columns, rowEdges);
 
-    const int16_t faceRight = wrap16(fx + truncTo16(scene.windowColumns * colWidth));
+    const int16_t faceOffset = scene.windowColumns >= 0 ? columns.starts[std::size_t(scene.windowColumns)]
+                                                        : truncTo16(scene.windowColumns * colWidth);
+    const int16_t faceRight = wrap16(fx + faceOffset);
     MoveTo(dc, faceRight, fy);
     LineTo(dc, wrap16(faceRight - dx), wrap16(fy - dy));
     for (int i = 0; i <= rows; ++i) {
-        const int16_t rowY = wrap16(fy + truncTo16(i * rowHeight));
+        const int16_t rowY = wrap16(fy + rowEdges.starts[std::size_t(i)]);
         MoveTo(dc, fx, rowY);
         LineTo(dc, wrap16(fx - dx), wrap16(rowY - dy));
     }
