@@ -62,6 +62,12 @@ inline void fillSpan(Surface& s, const Area& a, int64_t y, int64_t x0, int64_t x
 // Fills x left..right-1 by y top..bottom-1, the part of it inside the area.
 void fillBox(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color);
 
+// A column of cells of cellHeight rows each, one under the other from top to bottom (a whole
+// number of them), the part inside the area: the pixels of Rectangle with the pen and the brush
+// given on each cell. A column of one cell is such a Rectangle. Corners normalised.
+void cellColumn(Surface& s, const Area& a, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                int64_t cellHeight, uint32_t penColor, uint32_t brushColor);
+
 // The line rule: one pixel per step of the longer axis, the end point left out, the other
 // coordinate rounded to nearest with exact halves going to the smaller value.
 void drawLine(Surface& s, const Area& a, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t color);
