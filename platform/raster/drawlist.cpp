@@ -80,6 +80,8 @@ uint32_t DrawList::newClip(const Clip& clip) {
     return uint32_t(clips_.size() - 1);
 }
 
+void DrawList::expectRender() { detail::expectRun(); }
+
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
                        const Brush& brush) {
     if (left > right) std::swap(left, right);
@@ -134,87 +136,6 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
         covers = !(r.flags & brushNull) || rr - l <= 2 || bb - t <= 2;
         return true;
     }
-    case Kind::Cells:
-        // Each cell writes all of its box, outline and brush (a 1 x 1 cell never joins).
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
-        covers = true;
-        return true;
-    case Kind::Line:
-        b[0] = std::min(r.x0, r.x1), b[1] = std::min(r.y0, r.y1);
-        b[2] = int64_t(std::max(r.x0, r.x1)) + 1, b[3] = int64_t(std::max(r.y0, r.y1)) + 1;
-        covers = false;
-        return true;
-    default: covers = false; return otherReachOf(r, b);
-    }
-}
-
-[[gnu::noinline]] bool DrawList::otherReachOf(const Record& r, int64_t (&b)[4]) const {
-    switch (r.what()) {
-    case Kind::Polygon: {
-        // The fill lies between the outermost crossings and the outline between the vertices.
-        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points_.data() + r.x0, r.y0);
-        b[0] = xLow, b[1] = yLow, b[2] = xHigh + 1, b[3] = yHigh + 1;
-        return true;
-    }
-    case Kind::Text:
-        // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text_.data() + r.x1, r.y1)) + 16;
-        b[3] = int64_t(r.y0) + fontHeight;
-        return true;
-    default: // the ellipse, drawn inside its box
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
-        return true;
-    }
-}
-
-// The box every pixel of which a record that does not cover its extent writes, or an empty one.
-Box DrawList::coverOf(const Record& r) const {
-    if (r.what() != Kind::Text || !(r.flags & opaque)) return Box{};
-    // The opaque box of a text covers its cell.
-    const int64_t width = textWidth(text_.data() + r.x1, r.y1);
-    const int64_t box[4] = {r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight};
-    return inside(box, clips_[r.clip]);
-}
-
-// Sorts records begin..end-1 into the bands their extents reach, in their order.
-void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
-    run.bands.resize(std::size_t(bandCount_));
-    for (auto& band : run.bands) band.clear();
-    // The box of the extents, grown with plain minimums and maximums (every extent is non-empty).
-    int changedLeft = INT32_MAX, changedTop = INT32_MAX, changedRight = INT32_MIN, changedBottom = INT32_MIN;
-    for (std::size_t i = begin; i < end; ++i) {
-        const Record& r = records_[i];
-        int64_t b[4];
-        bool covers = false;
-        if (!reachOf(r, b, covers)) continue;
-        const Box e = inside(b, clips_[r.clip]); // the extent
-        if (e.empty()) continue;
-        changedLeft = std::min(changedLeft, e.left);
-        changedTop = std::min(changedTop, e.top);
-        changedRight = std::max(changedRight, e.right);
-        changedBottom = std::max(changedBottom, e.bottom);
-        // Only an opaque text covers less than its extent but more than nothing.
-        const bool coversPart = !covers && r.what() == Kind::Text && (r.flags & opaque);
-        const uint32_t id = uint32_t(i) | (covers ? coversBit : 0u) | (coversPart ? coversPartBit : 0u);
-        const int16_t left = int16_t(e.left), right = int16_t(e.right);
-        for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
-            const int top = band << bandShift_;
-            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
-            run.bands[std::size_t(band)].push_back(BandEntry{id, left, right, rows});
-        }
-    }
-    run.changed = changedLeft < changedRight ? Box{changedLeft, changedTop, changedRight, changedBottom} : Box{};
-}
-
-void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
-    Clip c = clips_[r.clip];
-    c.top = std::max(c.top, top);
-    c.bottom = std::min(c.bottom, bottom);
-    const Pen pen{(r.flags & penNull) != 0, r.pen};
-    const Brush brush{(r.flags & brushNull) != 0, r.brush};
-    switch (r.what()) {
-    case Kind::Fill: detail::fillBox(s, detail::drawableArea(s, c), r.x0, r.y0, r.x1, r.y1, r.pen); break;
-    case Kind::Rectangle: raster::rectangle(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
     case Kind::Cells:
         // Each cell writes all of its box, outline and brush (a 1 x 1 cell never joins).
         b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
@@ -405,6 +326,7 @@ Box DrawList::render(Surface& s) {
             else
                 for (int i = 0; i <= last - first; ++i) band(&job, i, 0);
         }
+        wakeAt_ = runs > 1 ? n - n / 4 : SIZE_MAX;
     }
     records_.clear();
     runsUsed_ = 0;

@@ -149,11 +149,15 @@ private:
     }
     void push(Kind kind, uint8_t flags, uint32_t c, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1) {
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
+        if (records_.size() == wakeAt_) expectRender();
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.
         const uintptr_t end = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
         detail::prefetchForWrite(reinterpret_cast<const void*>(end + 24 * sizeof(Record)));
     }
+    // The threads take tens of microseconds to wake: when the list's last render was long
+    // enough to be sorted on them, they are woken once this list is three quarters as long.
+    [[gnu::noinline]] static void expectRender();
     bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
     bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
     Box coverOf(const Record& r) const;
@@ -174,6 +178,7 @@ private:
     std::vector<Run> runs_;          // the runs of the list being rendered, in order
     std::size_t runsUsed_ = 0;
     std::vector<Scratch> scratch_;   // per thread
+    std::size_t wakeAt_ = SIZE_MAX;  // the length at which expectRender is called
 };
 
 // The number of threads rendering may use: 0 is one per core up to eight (the default), 1 draws

@@ -40,6 +40,8 @@ void runTasks(int tasks, Task task, void* context, bool) {
     for (int i = 0; i < tasks; ++i) task(context, i, 0);
 }
 
+void expectRun() {}
+
 #else
 
 namespace {
@@ -101,6 +103,19 @@ public:
         done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
     }
 
+    // Wakes the threads a run on every worker would use, to look for it for a moment. One is
+    // woken here, and it wakes the others: the caller goes on recording.
+    void expect(int workers) {
+        const int helpers = workers - 1;
+        if (helpers <= 0) return;
+        start(helpers);
+        {
+            std::lock_guard lock(mutex_);
+            ++alert_;
+        }
+        wake_.notify_one();
+    }
+
 private:
     struct Job {
         uint32_t generation = 0;
@@ -135,7 +150,7 @@ private:
     }
 
     void loop(int worker) {
-        uint32_t seen = 0;
+        uint32_t seen = 0, alertSeen = 0;
         bool more = false;
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -144,8 +159,24 @@ private:
                 spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
                 lock.lock();
             }
-            wake_.wait(lock, [&] { return stopping_ || job_.generation != seen; });
+            bool slept = false;
+            while (!stopping_ && job_.generation == seen && alert_ == alertSeen) {
+                wake_.wait(lock);
+                slept = true;
+            }
             if (stopping_) return;
+            if (slept && job_.generation == seen) {
+                // Woken ahead of a run by expect, which wakes one thread: in a virtual machine
+                // each wake costs the waker microseconds, so this one wakes the others.
+                lock.unlock();
+                wake_.notify_all();
+                lock.lock();
+            }
+            alertSeen = alert_;
+            if (job_.generation == seen) { // woken ahead of a run: look for it before sleeping again
+                more = true;
+                continue;
+            }
             seen = job_.generation;
             more = job_.more;
             if (worker > job_.helpers) continue;
@@ -161,6 +192,7 @@ private:
     std::condition_variable wake_, done_;
     bool stopping_ = false;
     uint32_t generation_ = 0;
+    uint32_t alert_ = 0; // counts the calls to expect
     Job job_;
     std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
     std::atomic<uint64_t> ticket_{0};
@@ -180,6 +212,8 @@ int workerCount() { return requestedThreads > 0 ? std::min(requestedThreads, 64)
 void runTasks(int tasks, Task task, void* context, bool more) {
     pool().run(tasks, task, context, workerCount(), more);
 }
+
+void expectRun() { pool().expect(workerCount()); }
 
 #endif
 

@@ -16,4 +16,8 @@ int workerCount();
 // the threads then look for it for a moment before they sleep.
 void runTasks(int tasks, Task task, void* context, bool more = false);
 
+// Says that a run on every worker is likely to follow soon: the threads that sleep wake and look
+// for it for a moment, so that they are at work when it comes. Nothing else changes.
+void expectRun();
+
 } // namespace raster::detail

@@ -1,0 +1,68 @@
+// threads_test.cpp: the render pool runs every task of a run exactly once, with worker numbers
+// in range and never two tasks at once on one worker, whether its threads slept, were woken
+// ahead of the run, or were woken ahead for a run that did not come.
+
+#include "platform/raster/drawlist.h"
+#include "platform/raster/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Counts {
+    std::vector<std::atomic<int>> runs;        // per task
+    std::vector<std::atomic<int>> busy;        // per worker: tasks running now
+    std::atomic<int> badWorker{0}, overlapped{0};
+    Counts(int tasks, int workers) : runs(std::size_t(tasks)), busy(std::size_t(workers)) {}
+};
+
+void countTask(void* context, int task, int worker) {
+    Counts& c = *static_cast<Counts*>(context);
+    if (worker < 0 || worker >= int(c.busy.size())) {
+        c.badWorker++;
+        return;
+    }
+    if (c.busy[std::size_t(worker)].fetch_add(1) != 0) c.overlapped++;
+    c.runs[std::size_t(task)]++;
+    c.busy[std::size_t(worker)].fetch_sub(1);
+}
+
+TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
+    struct Case {
+        const char* what;
+        bool wakeAhead;
+        int pauseMicroseconds; // between the wake and the run
+    };
+    const Case cases[] = {
+        {"threads asleep", false, 0},
+        {"woken just before", true, 0},
+        {"woken well before", true, 100},
+        {"woken, then asleep again", true, 5000},
+    };
+    for (const int threads : {2, 7}) {
+        raster::setRenderThreads(threads);
+        for (const Case& k : cases) {
+            for (const int tasks : {1, 3, 40}) {
+                if (k.wakeAhead) raster::detail::expectRun();
+                std::this_thread::sleep_for(std::chrono::microseconds(k.pauseMicroseconds));
+                Counts counts(tasks, threads);
+                raster::detail::runTasks(tasks, countTask, &counts, tasks == 3);
+                EXPECT_EQ(counts.badWorker, 0) << k.what;
+                EXPECT_EQ(counts.overlapped, 0) << k.what;
+                for (int i = 0; i < tasks; ++i)
+                    EXPECT_EQ(counts.runs[std::size_t(i)], 1)
+                        << k.what << ", " << threads << " threads, task " << i << " of " << tasks;
+            }
+        }
+        // A wake with no run after it leaves the pool as it was.
+        raster::detail::expectRun();
+    }
+    raster::setRenderThreads(0);
+}
+
+} // namespace
