@@ -304,12 +304,14 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 namespace {
 
 // A paint hands most of its window cells to Rectangle outside the clip: they are dropped before
-// the pen and brush are resolved. Everything Rectangle draws lies in its normalised box. The four
-// tests are joined into one branch: which cells fall outside follows no pattern the processor
-// could predict.
+// the pen and brush are resolved. Everything Rectangle draws lies in its normalised box. The
+// columns are tested first, on their own: the cells of a column share them, and a building's
+// lines and cells mostly lie beside the clip, so that branch is well predicted. The two tests
+// of each axis are joined into one branch.
 inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, int bottom) {
-    return int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right) |
-           int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom);
+    if (int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right)) return true;
+    if (int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom)) return true;
+    return false;
 }
 
 [[gnu::noinline]] BOOL recordRectangle(Win16Dc* dc, raster::DrawList* list, int left, int top, int right,
@@ -400,9 +402,26 @@ namespace {
     list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
 }
 
+// A line on the ready DC, from (x0, y0) where the position was.
+[[gnu::noinline]] void recordLineFrom(Win16Dc* dc, int x0, int y0, int x, int y) {
+    raster::DrawList* list = &dc->window->drawing;
+    if (list->full()) list = listOf(dc);
+    list->line(dc->drawClip, x0, y0, x, y, penOf(dc));
+}
+
 } // namespace
 
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
+    if (dc == readyDc && dc != nullptr) {
+        // The usual call, as in Rectangle: no tracer, the list ready.
+        const int x0 = dc->x, y0 = dc->y;
+        dc->x = x;
+        dc->y = y;
+        if (!outsideClip(dc->drawClip, std::min<int>(x0, x), std::min<int>(y0, y), std::max<int>(x0, x) + 1,
+                         std::max<int>(y0, y) + 1))
+            recordLineFrom(dc, x0, y0, x, y);
+        return TRUE;
+    }
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
     // A line's pixels lie in the box of its two ends, end point included: a line whose box
