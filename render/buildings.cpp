@@ -72,20 +72,26 @@ void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y
     const bool selected = setIndex == scene.selectedSet;
     HGDIOBJ previousBrush = nullptr;
     if (selected) previousBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-    // Every column has the same row edges, so they are placed once per grid.
-    static std::vector<int16_t> rowTops, rowBottoms; // reused: a paint draws thousands of grids
+    // Every column has the same row edges, so they are placed once per grid: on the stack for
+    // the usual grids, where the calls cannot change them and the loop keeps its pointer.
+    struct RowEdges {
+        int16_t top, bottom;
+    };
+    constexpr int stackRows = 64;
+    RowEdges onStack[stackRows];
+    static std::vector<RowEdges> tall; // a grid of more rows than that
     const int rowCount = rows > 0 ? rows : 0;
-    rowTops.resize(std::size_t(rowCount));
-    rowBottoms.resize(std::size_t(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        rowTops[std::size_t(r)] = wrap16(y + rowEdges.starts[std::size_t(r)]);
-        rowBottoms[std::size_t(r)] = wrap16(y + rowEdges.ends[std::size_t(r)]);
+    RowEdges* edges = onStack;
+    if (rowCount > stackRows) {
+        tall.resize(std::size_t(rowCount));
+        edges = tall.data();
     }
+    for (int r = 0; r < rowCount; ++r)
+        edges[r] = RowEdges{wrap16(y + rowEdges.starts[std::size_t(r)]), wrap16(y + rowEdges.ends[std::size_t(r)])};
     for (int i = 0; i < scene.windowColumns; ++i) {
         const int16_t left = wrap16(x + columns.starts[std::size_t(i)]);
         const int16_t right = wrap16(x + columns.ends[std::size_t(i)]);
-        for (int r = 0; r < rowCount; ++r)
-            Rectangle(dc, left, rowTops[std::size_t(r)], right, rowBottoms[std::size_t(r)]);
+        for (int r = 0; r < rowCount; ++r) Rectangle(dc, left, edges[r].top, right, edges[r].bottom);
     }
     if (selected) SelectObject(dc, previousBrush);
 }

@@ -174,6 +174,26 @@ TEST_F(BuildingsTest, HalfPixelColumnsAlternateBetweenTruncatedEdges) {
     EXPECT_EQ(side.front(), "MoveTo 290 300") << "trunc(1 x 1.5) x 110 - 20, not 165 - 20";
 }
 
+TEST_F(BuildingsTest, TallGridsAndChangingStepsDrawTheCallsOfTheirTables) {
+    // Grids of more rows than the usual ones, and column widths that change from set to set and
+    // back: each grid still places every edge as its own table says.
+    scene.buildingSets[1].buildingCount = 1;
+    for (const int rows : {5, 64, 65, 200, 5}) {
+        const int top = 250 - 9 * rows;
+        EXPECT_EQ(drawSet(int16_t(rows)), expectedCalls({200, top, 250, 250, 210, top + 10, rows, 9, evenEdges(5)}))
+            << rows << " rows";
+    }
+    // Six widths, then the first ones again: 50 x zoom wide, columns of a tenth of that.
+    for (const int halves : {3, 2, 4, 5, 6, 7, 3, 2}) {
+        scene.zoom = float(halves) / 2;
+        const int width = 25 * halves, top = 150 + 55 * halves / 2;
+        std::vector<int> edges;
+        for (int i = 0; i <= 10; ++i) edges.push_back(i * width / 10);
+        EXPECT_EQ(drawSet(), expectedCalls({200, top, 200 + width, 150 + 50 * halves, 210, top + 10, 5, 9, edges}))
+            << "zoom " << scene.zoom;
+    }
+}
+
 TEST_F(BuildingsTest, TallRowsCanRiseAboveTheClickPoint) {
     scene.buildingSets[1].floorHeight = 20;
     scene.buildingSets[1].buildingCount = 1;
