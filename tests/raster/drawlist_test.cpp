@@ -86,29 +86,40 @@ public:
     // A column of window cells as the program draws them: rectangles of the same columns,
     // colours and clip, one directly under the other; now and then one of another height, of
     // other colours, without an outline or a brush, or turned upside down, which must not join.
-    std::vector<Call> cellColumn() {
+    // A window grid: columns of cells side by side, each drawn from the top down, as the
+    // program draws a building; now and then a cell or a column that must not be joined to the
+    // ones before it (another height, colours, no pen or brush, upside down, a gap, an overlap,
+    // another top, fewer cells).
+    std::vector<Call> cellGrid() {
         const raster::Clip clip = randomClip();
-        // Coordinates anywhere in int, kept far enough from its top for the column to fit.
-        const int left = std::min(coord(width), INT_MAX - 64);
-        const int right = pick(4) == 0 ? left + 1 : left + 1 + int(pick(40));
+        // Coordinates anywhere in int, kept far enough from its top for the grid to fit.
+        int left = std::min(coord(width), INT_MAX - 256);
+        const int gridTop = std::min(coord(height), INT_MAX - 512);
         const int cellHeight = pick(4) == 0 ? 1 : 1 + int(pick(30));
+        const int rows = int(pick(12)) + 1;
         const raster::Pen pen{false, color()};
         const raster::Brush brush{false, color()};
         std::vector<Call> cells;
-        int top = std::min(coord(height), INT_MAX - 512);
-        for (int n = int(pick(12)) + 1; n > 0; --n) {
-            const int h = pick(8) == 0 ? cellHeight + 1 : cellHeight;
-            raster::Pen p = pen;
-            raster::Brush b = brush;
-            if (pick(12) == 0) p.null = true;
-            if (pick(12) == 0) b.null = true;
-            if (pick(12) == 0) b.color ^= 0x10u;
-            int t = top, bottom = top + h;
-            if (pick(16) == 0) std::swap(t, bottom);
-            cells.push_back({"cell",
-                             [=](raster::Surface& s) { raster::rectangle(s, clip, left, t, right, bottom, p, b); },
-                             [=](raster::DrawList& d) { d.rectangle(clip, left, t, right, bottom, p, b); }});
-            top += h;
+        for (int column = int(pick(4)) + 1; column > 0; --column) {
+            const int right = pick(4) == 0 ? left + 1 : left + 1 + int(pick(40));
+            int top = pick(12) == 0 ? gridTop + 1 : gridTop;
+            const int count = pick(12) == 0 && rows > 1 ? rows - 1 : rows;
+            for (int n = 0; n < count; ++n) {
+                const int h = pick(8) == 0 ? cellHeight + 1 : cellHeight;
+                raster::Pen p = pen;
+                raster::Brush b = brush;
+                if (pick(12) == 0) p.null = true;
+                if (pick(12) == 0) b.null = true;
+                if (pick(12) == 0) b.color ^= 0x10u;
+                int t = top, bottom = top + h;
+                if (pick(16) == 0) std::swap(t, bottom);
+                const int l = left, r = right;
+                cells.push_back({"cell", [=](raster::Surface& s) { raster::rectangle(s, clip, l, t, r, bottom, p, b); },
+                                 [=](raster::DrawList& d) { d.rectangle(clip, l, t, r, bottom, p, b); }});
+                top += h;
+            }
+            const unsigned next = pick(10);
+            left = next == 0 ? right + 1 : next == 1 ? right - 1 : right;
         }
         return cells;
     }
@@ -176,7 +187,7 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
         const int count = round % 12 == 11 ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
         for (int i = 0; i < count; ++i) {
             if (random.pick(5) == 0) {
-                for (Call& c : random.cellColumn()) calls.push_back(std::move(c));
+                for (Call& c : random.cellGrid()) calls.push_back(std::move(c));
                 continue;
             }
             calls.push_back(random.pick(6) == 0 ? random.cover() : random.next());
