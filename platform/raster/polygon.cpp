@@ -78,9 +78,18 @@ void fillAlternate(Surface& s, const Area& a, const Point* points, int count, in
             if (next == edges.size()) break;
             continue;
         }
+        if (active.size() == 2) {
+            // The usual row: two crossings, ordered as they are read (gathering them in the
+            // list to sort them would store them one by one and load them as a pair, which the
+            // processor cannot forward from its pending stores).
+            const int64_t left = active[0]->x, right = active[1]->x;
+            detail::fillSpan(s, a, y, std::min(left, right), std::max(left, right), color);
+            for (Edge* e : active) e->advance();
+            continue;
+        }
         crossings.clear();
         for (Edge* e : active) crossings.push_back(e->x);
-        // Rows usually cross two edges: sorting them by insertion costs next to nothing.
+        // A few crossings are sorted by insertion, which costs next to nothing.
         if (crossings.size() <= 8) {
             for (std::size_t i = 1; i < crossings.size(); ++i)
                 for (std::size_t j = i; j > 0 && crossings[j - 1] > crossings[j]; --j) std::swap(crossings[j - 1], crossings[j]);
