@@ -1,6 +1,8 @@
 // rect.cpp: FillRect and Rectangle. Rectangle is the program's most frequent call (a full
 // paint outlines hundreds of thousands of small windows), so it clips once and then writes
-// each row with a few four-pixel stores, with no per-pixel calls.
+// each row with a few four-pixel stores, with no per-pixel calls. A rectangle with pen and brush
+// is drawn as a column of one cell: the draw list draws a building's whole column of window
+// cells the same way, in one call.
 
 #include "platform/raster/pixels.h"
 
