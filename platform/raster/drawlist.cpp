@@ -56,9 +56,11 @@ bool sameClip(const Clip& a, const Clip& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// A list is sorted in runs of at least this many records, one per thread: for shorter runs,
-// waking another thread would cost more than it saves.
-constexpr std::size_t recordsPerRun = 1024;
+// A list of sortOnThreads records or more is sorted in runs of at least recordsPerRun records,
+// one per thread (which are woken ahead for it when the list before was as long, see wakeAt_).
+// A shorter list is sorted on the calling thread: waking the others would cost more than it
+// saves.
+constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
 
 } // namespace
 
@@ -284,9 +286,8 @@ Box DrawList::render(Surface& s) {
         s.pixels.size() >= std::size_t(width_) * std::size_t(height_) && bandCount_ > 0) {
         // Long lists are sorted in a run per thread, the runs in the order of the list.
         const std::size_t n = records_.size();
-        const int runs = n >= 2 * recordsPerRun ? int(std::min<std::size_t>(
-                                                      std::size_t(detail::workerCount()), n / recordsPerRun))
-                                                : 1;
+        const int runs =
+            n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerRun)) : 1;
         if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
         runsUsed_ = std::size_t(runs);
         struct Job {
