@@ -397,16 +397,17 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
 
 namespace {
 
-[[gnu::noinline]] void recordLine(Win16Dc* dc, raster::DrawList* list, int x, int y) {
-    if (list->full()) list = listOf(dc);
-    list->line(dc->drawClip, dc->x, dc->y, x, y, penOf(dc));
+// A line's pixels lie in the box of its two ends, end point included: a line whose box misses
+// the clip is dropped before it is recorded, as Rectangle drops its boxes.
+inline bool lineOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, int y1) {
+    return outsideClip(clip, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
 }
 
-// A line on the ready DC, from (x0, y0) where the position was.
-[[gnu::noinline]] void recordLineFrom(Win16Dc* dc, int x0, int y0, int x, int y) {
+// A line into the list of a DC that has one (its window's, as listOf gives it).
+[[gnu::noinline]] void recordLine(Win16Dc* dc, int x0, int y0, int x1, int y1) {
     raster::DrawList* list = &dc->window->drawing;
     if (list->full()) list = listOf(dc);
-    list->line(dc->drawClip, x0, y0, x, y, penOf(dc));
+    list->line(dc->drawClip, x0, y0, x1, y1, penOf(dc));
 }
 
 } // namespace
@@ -417,19 +418,13 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
         const int x0 = dc->x, y0 = dc->y;
         dc->x = x;
         dc->y = y;
-        if (!outsideClip(dc->drawClip, std::min<int>(x0, x), std::min<int>(y0, y), std::max<int>(x0, x) + 1,
-                         std::max<int>(y0, y) + 1))
-            recordLineFrom(dc, x0, y0, x, y);
+        if (!lineOutsideClip(dc->drawClip, x0, y0, x, y)) recordLine(dc, x0, y0, x, y);
         return TRUE;
     }
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    // A line's pixels lie in the box of its two ends, end point included: a line whose box
-    // misses the clip is dropped here, as Rectangle drops its boxes.
-    raster::DrawList* list = listOf(dc);
-    if (list != nullptr && !outsideClip(dc->drawClip, std::min<int>(dc->x, x), std::min<int>(dc->y, y),
-                                        std::max<int>(dc->x, x) + 1, std::max<int>(dc->y, y) + 1))
-        recordLine(dc, list, x, y);
+    if (listOf(dc) != nullptr && !lineOutsideClip(dc->drawClip, dc->x, dc->y, x, y))
+        recordLine(dc, dc->x, dc->y, x, y);
     dc->x = x;
     dc->y = y;
     return TRUE;
