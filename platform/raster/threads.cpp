@@ -165,15 +165,16 @@ private:
                 slept = true;
             }
             if (stopping_) return;
-            if (slept && job_.generation == seen) {
-                // Woken ahead of a run by expect, which wakes one thread: in a virtual machine
-                // each wake costs the waker microseconds, so this one wakes the others.
-                lock.unlock();
-                wake_.notify_all();
-                lock.lock();
-            }
             alertSeen = alert_;
-            if (job_.generation == seen) { // woken ahead of a run: look for it before sleeping again
+            if (job_.generation == seen) {
+                // Woken ahead of a run by expect, which wakes one thread: in a virtual machine
+                // each wake costs the waker microseconds, so this one wakes the others. Then it
+                // looks for the run before it sleeps again.
+                if (slept) {
+                    lock.unlock();
+                    wake_.notify_all();
+                    lock.lock();
+                }
                 more = true;
                 continue;
             }
