@@ -81,6 +81,17 @@ inline bool validDc(HDC dc) { return dc != nullptr && (dc == lastValidDc || look
 // window's drawing flushed, as before a resize or when the window goes, a list bound again).
 Win16Dc* readyDc = nullptr;
 
+// The column of window cells the last Rectangle left open in its window's list, and the DC that
+// drew it: the next cell of that DC right under it joins it here, without resolving the pen,
+// brush and clip again. Dropped when the DC's pen, brush or clip may change (a selection, the
+// list prepared again, the DC released); a record added to the list since is seen by changes().
+struct OpenCell {
+    Win16Dc* dc = nullptr;
+    uint64_t changes = 0;
+    int left = 0, right = 0, top = 0, height = 0;
+};
+OpenCell openCell;
+
 // Mirrors whether a tracer is installed, so drawing calls test one flag.
 bool tracerInstalled = false;
 bool tracing() { return tracerInstalled; }
@@ -123,6 +134,7 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     const raster::Surface& s = w->surface;
     const raster::Clip& c = dc->clip;
     readyDc = nullptr;
+    openCell.dc = nullptr;
     dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
                                 std::min(c.bottom, s.height)};
     dc->clipWidth = s.width;
@@ -197,6 +209,7 @@ void flushDrawing(Win16Window* w) {
 void forgetDc(Win16Dc* dc) {
     if (dc == lastValidDc) lastValidDc = nullptr;
     if (dc == readyDc) readyDc = nullptr;
+    if (dc == openCell.dc) openCell.dc = nullptr;
 }
 
 void checkLeaks() {
@@ -214,6 +227,7 @@ void resetObjects() {
     s.dcs.clear();
     lastValidDc = nullptr;
     readyDc = nullptr;
+    openCell.dc = nullptr;
     s.objectChunks.clear();
     s.lastChunkUsed = 0;
     s.freeObjects.clear();
@@ -248,6 +262,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     }
     HGDIOBJ& slot = object->kind == K::Brush ? dc->brush : dc->pen;
     HGDIOBJ previous = slot;
+    if (dc == openCell.dc) openCell.dc = nullptr;
     previous->selections--;
     slot = object;
     object->selections++;
@@ -317,8 +332,19 @@ inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, 
 [[gnu::noinline]] BOOL recordRectangle(Win16Dc* dc, raster::DrawList* list, int left, int top, int right,
                                        int bottom) {
     if (list->full()) list = listOf(dc);
-    list->rectangle(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
+    raster::DrawList::OpenColumn column;
+    if (list->rectangle(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush)) &&
+        list->openColumn(column))
+        openCell = OpenCell{dc, list->changes(), column.left, column.right, column.nextTop, column.height};
+    else
+        openCell.dc = nullptr;
     return TRUE;
+}
+
+// The next cell of the open column, drawn by its DC with the same pen, brush and clip.
+inline bool joinsOpenCell(Win16Dc* dc, raster::DrawList& list, int left, int top, int right, int bottom) {
+    return dc == openCell.dc && top == openCell.top && left == openCell.left && right == openCell.right &&
+           bottom - top == openCell.height && list.changes() == openCell.changes;
 }
 
 // Rectangle after its trace, on a DC whose list may have to be prepared first.
@@ -348,7 +374,13 @@ inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, 
 BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (dc == readyDc && dc != nullptr) {
         if (outsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
-        return recordRectangle(dc, &dc->window->drawing, left, top, right, bottom);
+        raster::DrawList& list = dc->window->drawing;
+        if (joinsOpenCell(dc, list, left, top, right, bottom)) {
+            list.extendColumn();
+            openCell.top = bottom;
+            return TRUE;
+        }
+        return recordRectangle(dc, &list, left, top, right, bottom);
     }
     if (dc != lastValidDc || dc == nullptr) return rectangleOnOtherDc(dc, left, top, right, bottom);
     if (tracing()) return traceRectangle(dc, left, top, right, bottom);

@@ -5,7 +5,7 @@
 // its records from the last to the first with a mask of the pixels later records cover, drops
 // every record whose extent is covered already, and draws the rest in their order, clipped to
 // the band. Every call is opaque, so the dropped ones change no pixel. Window cells drawn one
-// under the other were recorded as one column of cells (see extendsCells in drawlist.h).
+// under the other were recorded as one column of cells (see joinsColumn in drawlist.h).
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -65,6 +65,7 @@ constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
 } // namespace
 
 void DrawList::bind(int width, int height) {
+    ++changes_;
     width_ = std::clamp(width, 0, 32767);
     height_ = std::clamp(height, 0, 32767);
     // A band of about 256 KB of pixels stays in a core's cache while its records are drawn.
@@ -330,6 +331,7 @@ Box DrawList::render(Surface& s) {
         wakeAt_ = runs > 1 ? n - n / 4 : SIZE_MAX;
     }
     records_.clear();
+    ++changes_;
     runsUsed_ = 0;
     clips_.clear();
     points_.clear();

@@ -35,12 +35,50 @@ public:
         if (left >= right || top >= bottom) return;
         push(Kind::Fill, 0, clip, color, 0, left, top, right, bottom);
     }
-    void rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
-        if (pen.null && brush.null) return;
+    // True when the rectangle is the list's last record now, on its own or joined to a column.
+    bool rectangle(const Clip& clip, int left, int top, int right, int bottom, Pen pen, Brush brush) {
+        if (pen.null && brush.null) return false;
         const uint32_t c = clipIndex(clip);
-        if (!records_.empty() && extendsCells(records_.back(), c, left, top, right, bottom, pen, brush)) return;
+        if (joinsColumn(c, left, top, right, bottom, pen, brush)) {
+            extendColumn();
+            return true;
+        }
         push(Kind::Rectangle, nullFlags(pen, brush), c, pen.color, brush.color, left, top, right, bottom);
+        return true;
     }
+    // The column of cells the last record can grow into: a rectangle with pen and brush, or a
+    // column of them, which a cell of its columns and height right under it joins when it has
+    // the same colours and clip (see joinsColumn).
+    struct OpenColumn {
+        int left, right, nextTop, height;
+    };
+    bool openColumn(OpenColumn& column) const {
+        if (records_.empty()) return false;
+        const Record& last = records_.back();
+        if (last.flags != 0 || last.x0 >= last.x1) return false;
+        if (last.kind == Kind::Cells) {
+            column = OpenColumn{last.x0, last.x1, last.y1, last.cellHeight};
+            return true;
+        }
+        const int64_t height = int64_t(last.y1) - last.y0;
+        if (last.kind != Kind::Rectangle || height <= 0 || height > 0xffff || (last.x1 - last.x0 == 1 && height == 1))
+            return false;
+        column = OpenColumn{last.x0, last.x1, last.y1, int(height)};
+        return true;
+    }
+    // Joins the next cell of the open column to it, as rectangle() would with that cell drawn
+    // with the last record's colours and clip. For a caller that knows those are unchanged and
+    // that no record came since openColumn was true (changes() is the same).
+    void extendColumn() {
+        Record& last = records_.back();
+        if (last.kind == Kind::Rectangle) {
+            last.kind = Kind::Cells;
+            last.cellHeight = uint16_t(last.y1 - last.y0);
+        }
+        last.y1 += last.cellHeight;
+    }
+    // Counts the records added and the renders: the same count means the same last record.
+    uint64_t changes() const { return changes_; }
     void ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen, const Brush& brush);
     void polygon(const Clip& clip, const Point* points, int count, const Pen& pen, const Brush& brush);
     void line(const Clip& clip, int x0, int y0, int x1, int y1, Pen pen) {
@@ -68,7 +106,7 @@ public:
 
 private:
     // Cells: a column of rectangles one under the other, as a building's window cells are drawn
-    // (see extendsCells).
+    // (see joinsColumn).
     enum class Kind : uint8_t { Fill, Rectangle, Ellipse, Polygon, Line, Text, Cells };
     // 32 bytes: a heavy paint records thousands, on the program's thread.
     struct Record {
@@ -129,26 +167,17 @@ private:
     // column of them of the same columns, height, colours and clip, joins that record as a column
     // of cells. The cells do not overlap and nothing is drawn between them, so drawing the column
     // cell by cell gives the same pixels; it is sorted and culled once instead of cell by cell.
-    static bool extendsCells(Record& last, uint32_t clip, int left, int top, int right, int bottom, const Pen& pen,
-                             const Brush& brush) {
-        if (last.y1 != top || last.x0 != left || last.x1 != right || last.clip != clip || pen.null || brush.null ||
-            last.flags != 0 || last.pen != pen.color || last.brush != brush.color || left >= right || top >= bottom)
-            return false;
-        const int64_t height = int64_t(bottom) - top;
-        if (last.kind == Kind::Cells) {
-            if (height != last.cellHeight) return false;
-        } else {
-            if (last.kind != Kind::Rectangle || int64_t(last.y1) - last.y0 != height || height > 0xffff ||
-                (right - left == 1 && height == 1))
-                return false;
-            last.kind = Kind::Cells;
-            last.cellHeight = uint16_t(height);
-        }
-        last.y1 = bottom;
-        return true;
+    bool joinsColumn(uint32_t clip, int left, int top, int right, int bottom, const Pen& pen,
+                     const Brush& brush) const {
+        OpenColumn column;
+        if (pen.null || brush.null || !openColumn(column)) return false;
+        const Record& last = records_.back();
+        return last.clip == clip && last.pen == pen.color && last.brush == brush.color && column.left == left &&
+               column.right == right && column.nextTop == top && int64_t(bottom) - top == column.height;
     }
     void push(Kind kind, uint8_t flags, uint32_t c, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1) {
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
+        ++changes_;
         if (records_.size() == wakeAt_) expectRender();
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.
@@ -179,6 +208,7 @@ private:
     std::size_t runsUsed_ = 0;
     std::vector<Scratch> scratch_;   // per thread
     std::size_t wakeAt_ = SIZE_MAX;  // the length at which expectRender is called
+    uint64_t changes_ = 0;
 };
 
 // The number of threads rendering may use: 0 is one per core up to eight (the default), 1 draws

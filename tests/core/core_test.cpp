@@ -185,6 +185,53 @@ TEST_F(CoreTest, APaintsDrawingIsOnTheSurfaceWhenItEndsOrItsPixelsAreRead) {
     EXPECT_EQ(pixel(45, 45), 0xffffffffu) << "and its inside, where nothing came later";
 }
 
+// Window cells drawn one under the other are kept as one column while the paint goes on; a cell
+// after a change of pen or brush, or from another DC, or after other drawing, is still drawn
+// with what its own call had.
+TEST_F(CoreTest, EachCellOfAColumnIsDrawnWithItsOwnPenBrushAndOrder) {
+    const uint32_t white = 0xffffffffu, black = 0xff000000u, gray = 0xff808080u;
+    struct Case {
+        const char* edge;
+        std::function<void(HDC paintDc, HDC otherDc)> beforeThirdCell; // the third is drawn on paintDc
+        uint32_t inside, outline; // the third cell's pixels
+    };
+    const Case cases[] = {
+        {"nothing between", [](HDC, HDC) {}, white, black},
+        {"another brush selected",
+         [](HDC dc, HDC) { SelectObject(dc, GetStockObject(GRAY_BRUSH)); }, gray, black},
+        {"the null pen selected", [](HDC dc, HDC) { SelectObject(dc, GetStockObject(NULL_PEN)); }, white, white},
+        {"another DC's cell in between", [](HDC, HDC other) { Rectangle(other, 10, 30, 20, 40); }, white, black},
+        {"a line where the third cell comes", [](HDC dc, HDC) {
+             MoveTo(dc, 0, 35);
+             LineTo(dc, 40, 35);
+         }, white, black},
+    };
+    UpdateWindow(window);
+    for (const Case& c : cases) {
+        InvalidateRect(window, nullptr, FALSE);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        HDC other = GetDC(window);
+        SelectObject(other, GetStockObject(GRAY_BRUSH));
+        RECT all{0, 0, 100, 100};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        Rectangle(dc, 10, 10, 20, 20);
+        Rectangle(dc, 10, 20, 20, 30);
+        c.beforeThirdCell(dc, other);
+        Rectangle(dc, 10, 30, 20, 40);
+        Rectangle(other, 10, 40, 20, 50); // the other DC's brush below it
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        ReleaseDC(window, other);
+        EndPaint(window, &ps);
+        EXPECT_EQ(pixel(15, 15), white) << c.edge;
+        EXPECT_EQ(pixel(15, 29), black) << c.edge << ": the second cell's bottom row";
+        EXPECT_EQ(pixel(15, 35), c.inside) << c.edge;
+        EXPECT_EQ(pixel(10, 35), c.outline) << c.edge;
+        EXPECT_EQ(pixel(15, 45), gray) << c.edge << ": the other DC's cell under the third";
+    }
+}
+
 // A paint shows the backend the box of what it may have changed, inside its update region.
 TEST_F(CoreTest, APaintPresentsOnlyWhatItChanged) {
     paintBlack(); // the first paint erases the whole client area
