@@ -61,7 +61,8 @@ public:
             return true;
         }
         const int64_t height = int64_t(last.y1) - last.y0;
-        if (last.kind != Kind::Rectangle || height <= 0 || height > 0xffff || (last.x1 - last.x0 == 1 && height == 1))
+        if (last.kind != Kind::Rectangle || height <= 0 || height > 0xffff ||
+            (int64_t(last.x1) - last.x0 == 1 && height == 1))
             return false;
         column = OpenColumn{last.x0, last.x1, last.y1, int(height)};
         return true;
