@@ -47,10 +47,12 @@ void expectRun() {}
 namespace {
 
 // One thread per core, up to eight: a paint has a few dozen bands, and past that the threads
-// mostly wait for memory and for each other.
+// mostly wait for memory and for each other. The count is asked for once: the C library reads
+// it from a system file on each call (several microseconds), and a render asks for it a few
+// times.
 int coreCount() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp(n, 1u, 8u));
+    static const int count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return count;
 }
 
 // Polls done() for up to 300 microseconds; true when it came true. Waking a sleeping thread takes
