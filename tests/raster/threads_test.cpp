@@ -44,7 +44,8 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
         {"woken well before", true, 100},
         {"woken, then asleep again", true, 5000},
     };
-    for (const int threads : {2, 7}) {
+    // After seven threads, three: the threads beyond a run's count take no part in it.
+    for (const int threads : {2, 7, 3}) {
         raster::setRenderThreads(threads);
         for (const Case& k : cases) {
             for (const int tasks : {1, 3, 40}) {
