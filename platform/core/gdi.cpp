@@ -418,13 +418,29 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
     return TRUE;
 }
 
-DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
-    if (!validDc(dc)) return 0;
-    if (tracing()) trace(dc, "MoveTo", {x, y}, dc->brush);
+namespace {
+
+// The current position moves to x, y; the position it had is returned.
+inline DWORD movePosition(Win16Dc* dc, int x, int y) {
     const DWORD previous = DWORD(MAKELPARAM(dc->x, dc->y));
     dc->x = x;
     dc->y = y;
     return previous;
+}
+
+[[gnu::noinline]] DWORD moveToOtherwise(Win16Dc* dc, int x, int y) {
+    if (!validDc(dc)) return 0;
+    if (tracing()) trace(dc, "MoveTo", {x, y}, dc->brush);
+    return movePosition(dc, x, y);
+}
+
+} // namespace
+
+// As in Rectangle, the usual call (the ready DC: valid, no tracer) is the short path here, and
+// everything else goes on in a function of its own.
+DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
+    if (dc == readyDc && dc != nullptr) return movePosition(dc, x, y);
+    return moveToOtherwise(dc, x, y);
 }
 
 namespace {
@@ -442,6 +458,16 @@ inline bool lineOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, in
     list->line(dc->drawClip, x0, y0, x1, y1, penOf(dc));
 }
 
+[[gnu::noinline]] BOOL lineToOtherwise(Win16Dc* dc, int x, int y) {
+    if (!validDc(dc)) return FALSE;
+    if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
+    if (listOf(dc) != nullptr && !lineOutsideClip(dc->drawClip, dc->x, dc->y, x, y))
+        recordLine(dc, dc->x, dc->y, x, y);
+    dc->x = x;
+    dc->y = y;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL LineTo(HDC dc, INT16 x, INT16 y) {
@@ -453,13 +479,7 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
         if (!lineOutsideClip(dc->drawClip, x0, y0, x, y)) recordLine(dc, x0, y0, x, y);
         return TRUE;
     }
-    if (!validDc(dc)) return FALSE;
-    if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    if (listOf(dc) != nullptr && !lineOutsideClip(dc->drawClip, dc->x, dc->y, x, y))
-        recordLine(dc, dc->x, dc->y, x, y);
-    dc->x = x;
-    dc->y = y;
-    return TRUE;
+    return lineToOtherwise(dc, x, y);
 }
 
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
