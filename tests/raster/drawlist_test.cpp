@@ -83,9 +83,6 @@ public:
                 [=](raster::DrawList& d) { d.fillRect(clip, l, t, r, b, c); }};
     }
 
-    // A column of window cells as the program draws them: rectangles of the same columns,
-    // colours and clip, one directly under the other; now and then one of another height, of
-    // other colours, without an outline or a brush, or turned upside down, which must not join.
     // A window grid: columns of cells side by side, each drawn from the top down, as the
     // program draws a building; now and then a cell or a column that must not be joined to the
     // ones before it (another height, colours, no pen or brush, upside down, a gap, an overlap,
