@@ -143,7 +143,7 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
     if (list.full()) flushDrawing(w);
     if (list.width() != s.width || list.height() != s.height) {
         flushDrawing(w);
-        list.bind(s.width, s.height);
+        list.bind(s.width, s.height, &w->surface);
     }
     return &list;
 }

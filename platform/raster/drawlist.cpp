@@ -62,10 +62,23 @@ bool sameClip(const Clip& a, const Clip& b) {
 // saves.
 constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
 
+// A list bound with a target is drawn ahead in parts of this many records or more.
+constexpr std::size_t aheadRecords = 1024;
+
 } // namespace
 
-void DrawList::bind(int width, int height) {
+DrawList::~DrawList() {
+    if (aheadPosted_) finishAhead();
+}
+
+void DrawList::bind(int width, int height, Surface* target) {
+    if (aheadPosted_) finishAhead();
     ++changes_;
+    target_ = target;
+    drawnAhead_ = 0;
+    aheadChanged_ = Box{};
+    aheadAt_ = target != nullptr ? aheadRecords + 1 : SIZE_MAX;
+    checkAt_ = std::min(wakeAt_, aheadAt_);
     width_ = std::clamp(width, 0, 32767);
     height_ = std::clamp(height, 0, 32767);
     // A band of about 256 KB of pixels stays in a core's cache while its records are drawn.
@@ -79,11 +92,81 @@ uint32_t DrawList::newClip(const Clip& clip) {
     lastClip_ = clip;
     const Clip c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, width_),
                  std::min(clip.bottom, height_)};
-    if (clips_.empty() || !sameClip(clips_.back(), c)) clips_.push_back(c);
+    if (clips_.empty() || !sameClip(clips_.back(), c)) {
+        waitBeforeGrowing(clips_.capacity(), clips_.size() + 1);
+        clips_.push_back(c);
+    }
     return uint32_t(clips_.size() - 1);
 }
 
-void DrawList::expectRender() { detail::expectRun(); }
+void DrawList::growRecords() {
+    if (aheadPosted_) finishAhead();
+    records_.reserve(std::max<std::size_t>(records_.capacity() * 2, 256));
+}
+
+void DrawList::checkpoint() {
+    const std::size_t n = records_.size();
+    if (n >= wakeAt_) {
+        wakeAt_ = SIZE_MAX;
+        detail::expectRun();
+    }
+    if (n >= aheadAt_) drawAhead();
+    checkAt_ = std::min(wakeAt_, aheadAt_);
+}
+
+// Hands the records since the last part drawn ahead, but the last one (a column of cells may
+// still grow), to the threads: they sort them into bands and draw them into the target, culled
+// among themselves only. The parts are drawn in the list's order, and culling a part against
+// what its own later records cover drops no pixel that the part's own drawing would keep: the
+// pixels are the same as rendering the whole list at once.
+void DrawList::drawAhead() {
+    const std::size_t n = records_.size();
+    aheadAt_ = SIZE_MAX;
+    const int workers = detail::workerCount();
+    if (target_ == nullptr || workers < 2 || target_->width != width_ || target_->height != height_ ||
+        target_->pixels.size() < std::size_t(width_) * std::size_t(height_) || bandCount_ == 0)
+        return;
+    if (aheadPosted_) {
+        // The part before is still being drawn: look again a little later.
+        if (!detail::postedDone()) {
+            aheadAt_ = n + aheadRecords / 8;
+            return;
+        }
+        finishAhead();
+    }
+    const std::size_t begin = drawnAhead_, end = n - 1;
+    if (end - begin < aheadRecords) {
+        aheadAt_ = begin + aheadRecords + 1;
+        return;
+    }
+    aheadAt_ = end + aheadRecords + 1;
+    const int runs = int(std::clamp<std::size_t>((end - begin) / recordsPerRun, 1, std::size_t(workers - 1)));
+    scratch_.resize(std::max(scratch_.size(), std::size_t(workers)));
+    ahead_ = passOver(*target_, begin, end, runs);
+    drawnAhead_ = end;
+    aheadPosted_ = true;
+    // The runs first, then every band: a band the part does not reach returns at once.
+    auto task = [](void* context, int i, int worker) {
+        const Pass& p = *static_cast<const Pass*>(context);
+        if (i < p.runCount) {
+            p.sortRun(i);
+            return;
+        }
+        const Box changed = p.sorted();
+        const int band = i - p.runCount;
+        if (changed.empty() || band < (changed.top >> p.bandShift) || band > ((changed.bottom - 1) >> p.bandShift))
+            return;
+        p.renderBand(band, p.scratch[worker], changed);
+    };
+    detail::post(runs + bandCount_, runs, task, &ahead_);
+}
+
+// Waits for the part being drawn ahead and takes in the box it may have changed.
+void DrawList::finishAhead() {
+    detail::waitPosted();
+    aheadPosted_ = false;
+    aheadChanged_ = unite(aheadChanged_, ahead_.sorted());
+}
 
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
                        const Brush& brush) {
@@ -102,6 +185,7 @@ void DrawList::polygon(const Clip& clip, const Point* points, int count, const P
     if (points == nullptr || count <= 0) return;
     if (pen.null && (brush.null || count < 3)) return;
     push(Kind::Polygon, nullFlags(pen, brush), clip, pen.color, brush.color, int(points_.size()), count, 0, 0);
+    waitBeforeGrowing(points_.capacity(), points_.size() + std::size_t(count));
     points_.insert(points_.end(), points, points + count);
 }
 
@@ -110,13 +194,14 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
     if (text == nullptr || length <= 0) return;
     push(Kind::Text, opaqueBox ? opaque : uint8_t(0), clip, textColor, backgroundColor, x, y, int(text_.size()),
          length);
+    waitBeforeGrowing(text_.capacity(), text_.size() + std::size_t(length));
     text_.append(text, std::size_t(length));
 }
 
 // The box a record may write, before its clip: left, top, right, bottom in b (false when it
 // writes nothing). covers says whether it writes every pixel of that box. The frequent kinds are
 // worked out here, inline in the sort's loop; the rest in otherReachOf.
-[[gnu::always_inline]] inline bool DrawList::reachOf(const Record& r, int64_t (&b)[4], bool& covers) const {
+[[gnu::always_inline]] inline bool DrawList::Pass::reachOf(const Record& r, int64_t (&b)[4], bool& covers) const {
     switch (r.what()) {
     case Kind::Fill:
         b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
@@ -153,17 +238,17 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
     }
 }
 
-[[gnu::noinline]] bool DrawList::otherReachOf(const Record& r, int64_t (&b)[4]) const {
+[[gnu::noinline]] bool DrawList::Pass::otherReachOf(const Record& r, int64_t (&b)[4]) const {
     switch (r.what()) {
     case Kind::Polygon: {
         // The fill lies between the outermost crossings and the outline between the vertices.
-        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points_.data() + r.x0, r.y0);
+        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points + r.x0, r.y0);
         b[0] = xLow, b[1] = yLow, b[2] = xHigh + 1, b[3] = yHigh + 1;
         return true;
     }
     case Kind::Text:
         // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text_.data() + r.x1, r.y1)) + 16;
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text + r.x1, r.y1)) + 16;
         b[3] = int64_t(r.y0) + fontHeight;
         return true;
     default: // the ellipse, drawn inside its box
@@ -173,26 +258,31 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
 }
 
 // The box every pixel of which a record that does not cover its extent writes, or an empty one.
-Box DrawList::coverOf(const Record& r) const {
+Box DrawList::Pass::coverOf(const Record& r) const {
     if (r.what() != Kind::Text || !(r.flags & opaque)) return Box{};
     // The opaque box of a text covers its cell.
-    const int64_t width = textWidth(text_.data() + r.x1, r.y1);
+    const int64_t width = textWidth(text + r.x1, r.y1);
     const int64_t box[4] = {r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight};
-    return inside(box, clips_[r.clip]);
+    return inside(box, clips[r.clip]);
 }
 
-// Sorts records begin..end-1 into the bands their extents reach, in their order.
-void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
-    run.bands.resize(std::size_t(bandCount_));
+// Sorts the records of a run (a run's share of begin..end-1) into the bands their extents reach,
+// in their order.
+void DrawList::Pass::sortRun(int i) const {
+    Run& run = runs[i];
+    const std::size_t count = end - begin;
+    const std::size_t first = begin + count * std::size_t(i) / std::size_t(runCount);
+    const std::size_t last = begin + count * std::size_t(i + 1) / std::size_t(runCount);
+    run.bands.resize(std::size_t((height + bandRows - 1) >> bandShift));
     for (auto& band : run.bands) band.clear();
     // The box of the extents, grown with plain minimums and maximums (every extent is non-empty).
     int changedLeft = INT32_MAX, changedTop = INT32_MAX, changedRight = INT32_MIN, changedBottom = INT32_MIN;
-    for (std::size_t i = begin; i < end; ++i) {
-        const Record& r = records_[i];
+    for (std::size_t k = first; k < last; ++k) {
+        const Record& r = records[k];
         int64_t b[4];
         bool covers = false;
         if (!reachOf(r, b, covers)) continue;
-        const Box e = inside(b, clips_[r.clip]); // the extent
+        const Box e = inside(b, clips[r.clip]); // the extent
         if (e.empty()) continue;
         changedLeft = std::min(changedLeft, e.left);
         changedTop = std::min(changedTop, e.top);
@@ -200,19 +290,26 @@ void DrawList::sortRun(Run& run, std::size_t begin, std::size_t end) const {
         changedBottom = std::max(changedBottom, e.bottom);
         // Only an opaque text covers less than its extent but more than nothing.
         const bool coversPart = !covers && r.what() == Kind::Text && (r.flags & opaque);
-        const uint32_t id = uint32_t(i) | (covers ? coversBit : 0u) | (coversPart ? coversPartBit : 0u);
+        const uint32_t id = uint32_t(k) | (covers ? coversBit : 0u) | (coversPart ? coversPartBit : 0u);
         const int16_t left = int16_t(e.left), right = int16_t(e.right);
-        for (int band = e.top >> bandShift_, last = (e.bottom - 1) >> bandShift_; band <= last; ++band) {
-            const int top = band << bandShift_;
-            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
+        for (int band = e.top >> bandShift, last = (e.bottom - 1) >> bandShift; band <= last; ++band) {
+            const int top = band << bandShift;
+            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows) - top);
             run.bands[std::size_t(band)].push_back(BandEntry{id, left, right, rows});
         }
     }
     run.changed = changedLeft < changedRight ? Box{changedLeft, changedTop, changedRight, changedBottom} : Box{};
 }
 
-void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
-    Clip c = clips_[r.clip];
+Box DrawList::Pass::sorted() const {
+    Box box;
+    for (int i = 0; i < runCount; ++i) box = unite(box, runs[i].changed);
+    return box;
+}
+
+void DrawList::Pass::draw(const Record& r, int top, int bottom) const {
+    Surface& s = *surface;
+    Clip c = clips[r.clip];
     c.top = std::max(c.top, top);
     c.bottom = std::min(c.bottom, bottom);
     const Pen pen{(r.flags & penNull) != 0, r.pen};
@@ -224,31 +321,32 @@ void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
         detail::cellColumn(s, detail::drawableArea(s, c), r.x0, r.y0, r.x1, r.y1, r.cellHeight, r.pen, r.brush);
         break;
     case Kind::Ellipse: raster::ellipse(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
-    case Kind::Polygon: raster::polygon(s, c, points_.data() + r.x0, r.y0, pen, brush); break;
+    case Kind::Polygon: raster::polygon(s, c, points + r.x0, r.y0, pen, brush); break;
     case Kind::Line: raster::line(s, c, r.x0, r.y0, r.x1, r.y1, pen); break;
     case Kind::Text:
-        raster::textOut(s, c, r.x0, r.y0, text_.data() + r.x1, r.y1, r.pen, r.brush, (r.flags & opaque) != 0);
+        raster::textOut(s, c, r.x0, r.y0, text + r.x1, r.y1, r.pen, r.brush, (r.flags & opaque) != 0);
         break;
     }
 }
 
-void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& changed) const {
-    const int top = band * bandRows_, bottom = std::min(top + bandRows_, height_);
-    scratch.covered.resize(std::size_t(width_));
+void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) const {
+    Surface& s = *surface;
+    const int top = band * bandRows, bottom = std::min(top + bandRows, height);
+    scratch.covered.resize(std::size_t(width));
     uint32_t* const covered = scratch.covered.data();
     std::fill(covered + changed.left, covered + changed.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
     // The band's pixels are asked for while culling, which reads little memory, a few lines with
     // each of the band's records: they are then in this core's cache when the records are drawn.
-    uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
-    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
+    uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width));
     std::size_t entryCount = 0;
-    for (std::size_t run = 0; run < runsUsed_; ++run) entryCount += runs_[run].bands[std::size_t(band)].size();
+    for (int run = 0; run < runCount; ++run) entryCount += runs[run].bands[std::size_t(band)].size();
     const int linesPerEntry =
         int(std::clamp<uintptr_t>((end - next) / 64 / std::max<std::size_t>(entryCount, 1) + 1, 4, 16));
-    for (std::size_t run = runsUsed_; run-- > 0;) {
-        const std::vector<BandEntry>& entries = runs_[run].bands[std::size_t(band)];
+    for (int run = runCount; run-- > 0;) {
+        const std::vector<BandEntry>& entries = runs[run].bands[std::size_t(band)];
         for (std::size_t k = entries.size(); k-- > 0;) {
             if (next < end) {
                 for (int line = 0; line < linesPerEntry; ++line)
@@ -263,7 +361,7 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
             int left = b.left, right = b.right;
             if (!(b.id & coversBit)) {
                 if (!(b.id & coversPartBit)) continue;
-                const Box c = coverOf(records_[index]);
+                const Box c = coverOf(records[index]);
                 const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
                 if (c.empty() || coverTop >= coverBottom) continue;
                 bits = rowMask(coverTop - top, coverBottom - top);
@@ -276,63 +374,67 @@ void DrawList::renderBand(Surface& s, int band, Scratch& scratch, const Box& cha
     for (std::size_t k = kept.size(); k-- > 0;) {
         // The records drawn are spread over the whole list: the ones a few steps on are fetched
         // while this one is drawn.
-        if (k >= 4) __builtin_prefetch(&records_[kept[k - 4]]);
-        draw(s, records_[kept[k]], top, bottom);
+        if (k >= 4) __builtin_prefetch(&records[kept[k - 4]]);
+        draw(records[kept[k]], top, bottom);
     }
 }
 
+DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end, int runs) {
+    if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
+    return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), runs_.data(), scratch_.data(), &s, begin,
+                end, runs, width_, height_, bandShift_, bandRows_, 0, Box{}};
+}
+
 Box DrawList::render(Surface& s) {
-    Box changed;
-    if (!records_.empty() && s.width == width_ && s.height == height_ &&
+    if (aheadPosted_) finishAhead();
+    // The parts drawn ahead went to the target: another surface gets the whole list.
+    std::size_t begin = drawnAhead_;
+    Box changed = aheadChanged_;
+    if (&s != target_) begin = 0, changed = Box{};
+    if (begin < records_.size() && s.width == width_ && s.height == height_ &&
         s.pixels.size() >= std::size_t(width_) * std::size_t(height_) && bandCount_ > 0) {
         // Long lists are sorted in a run per thread, the runs in the order of the list.
-        const std::size_t n = records_.size();
+        const std::size_t n = records_.size() - begin;
         const int runs =
             n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerRun)) : 1;
-        if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
-        runsUsed_ = std::size_t(runs);
-        struct Job {
-            DrawList* list;
-            Surface* surface;
-            std::size_t records;
-            int runs;
-            int first;
-            Box changed;
-        } job{this, &s, n, runs, 0, Box{}};
-        auto sort = [](void* context, int i, int) {
-            Job& j = *static_cast<Job*>(context);
-            const std::size_t begin = j.records * std::size_t(i) / std::size_t(j.runs);
-            const std::size_t end = j.records * std::size_t(i + 1) / std::size_t(j.runs);
-            j.list->sortRun(j.list->runs_[std::size_t(i)], begin, end);
-        };
+        scratch_.resize(std::max<std::size_t>(scratch_.size(), 1));
+        Pass pass = passOver(s, begin, records_.size(), runs);
+        auto sort = [](void* context, int i, int) { static_cast<const Pass*>(context)->sortRun(i); };
         if (runs > 1)
-            detail::runTasks(runs, sort, &job, true);
+            detail::runTasks(runs, sort, &pass, true);
         else
-            sort(&job, 0, 0);
-        for (std::size_t i = 0; i < runsUsed_; ++i) changed = unite(changed, runs_[i].changed);
+            sort(&pass, 0, 0);
+        const Box sorted = pass.sorted();
+        changed = unite(changed, sorted);
 
-        if (!changed.empty()) {
-            const int first = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_;
+        if (!sorted.empty()) {
+            const int first = sorted.top >> bandShift_, last = (sorted.bottom - 1) >> bandShift_;
             // Small paints are drawn on this thread: waking others would cost more than it saves.
-            const int64_t area = int64_t(changed.right - changed.left) * (changed.bottom - changed.top);
+            const int64_t area = int64_t(sorted.right - sorted.left) * (sorted.bottom - sorted.top);
             const bool spread = area >= (int64_t(1) << 17) && last > first;
-            scratch_.resize(std::size_t(spread ? detail::workerCount() : 1));
-            job.first = first;
-            job.changed = changed;
+            if (spread && scratch_.size() < std::size_t(detail::workerCount())) {
+                scratch_.resize(std::size_t(detail::workerCount()));
+                pass.scratch = scratch_.data();
+            }
+            pass.firstBand = first;
+            pass.changed = sorted;
             auto band = [](void* context, int i, int worker) {
-                const Job& j = *static_cast<const Job*>(context);
-                j.list->renderBand(*j.surface, j.first + i, j.list->scratch_[std::size_t(worker)], j.changed);
+                const Pass& p = *static_cast<const Pass*>(context);
+                p.renderBand(p.firstBand + i, p.scratch[worker], p.changed);
             };
             if (spread)
-                detail::runTasks(last - first + 1, band, &job);
+                detail::runTasks(last - first + 1, band, &pass);
             else
-                for (int i = 0; i <= last - first; ++i) band(&job, i, 0);
+                for (int i = 0; i <= last - first; ++i) band(&pass, i, 0);
         }
-        wakeAt_ = runs > 1 ? n - n / 4 : SIZE_MAX;
+        wakeAt_ = runs > 1 || begin > 0 ? records_.size() - records_.size() / 4 : SIZE_MAX;
     }
     records_.clear();
     ++changes_;
-    runsUsed_ = 0;
+    drawnAhead_ = 0;
+    aheadChanged_ = Box{};
+    aheadAt_ = target_ != nullptr ? aheadRecords + 1 : SIZE_MAX;
+    checkAt_ = std::min(wakeAt_, aheadAt_);
     clips_.clear();
     points_.clear();
     text_.clear();

@@ -27,6 +27,10 @@ inline void prefetchForWrite(const void* p) {
 
 class DrawList {
 public:
+    DrawList() = default;
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+    ~DrawList();
     // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
     // record of a list is for a surface of that size: render the list before the surface changes.
     // Recording only stores the call: what it may touch is worked out when the list is rendered,
@@ -89,8 +93,11 @@ public:
     void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                  uint32_t backgroundColor, bool opaque);
 
-    // Makes an empty list record for a surface of this size.
-    void bind(int width, int height);
+    // Makes an empty list record for a surface of this size. With a target (the surface the
+    // list will be rendered into), a long list is drawn into it ahead, a part at a time on the
+    // render threads while the rest is recorded: render the list into that same surface, and
+    // leave the surface alone until then.
+    void bind(int width, int height, Surface* target = nullptr);
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return records_.empty(); }
@@ -177,23 +184,52 @@ private:
                column.right == right && column.nextTop == top && int64_t(bottom) - top == column.height;
     }
     void push(Kind kind, uint8_t flags, uint32_t c, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1) {
+        if (records_.size() == records_.capacity()) [[unlikely]] growRecords();
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
         ++changes_;
-        if (records_.size() == wakeAt_) expectRender();
+        if (records_.size() == checkAt_) checkpoint();
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.
         const uintptr_t end = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
         detail::prefetchForWrite(reinterpret_cast<const void*>(end + 24 * sizeof(Record)));
     }
-    // The threads take tens of microseconds to wake: when the list's last render was long
-    // enough to be sorted on them, they are woken once this list is three quarters as long.
-    [[gnu::noinline]] static void expectRender();
-    bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
-    bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
-    Box coverOf(const Record& r) const;
-    void sortRun(Run& run, std::size_t begin, std::size_t end) const;
-    void renderBand(Surface& s, int band, Scratch& scratch, const Box& changed) const;
-    void draw(Surface& s, const Record& r, int top, int bottom) const;
+    // At checkAt_ records: the threads are woken ahead of the render (see wakeAt_), or the
+    // records so far are drawn ahead (see aheadAt_).
+    [[gnu::noinline]] void checkpoint();
+    // The records, clips, points and text grow only while no part of the list is being drawn
+    // ahead: the threads read them.
+    [[gnu::noinline]] void growRecords();
+    void waitBeforeGrowing(std::size_t capacity, std::size_t needed) {
+        if (aheadPosted_ && needed > capacity) finishAhead();
+    }
+    void drawAhead();
+    void finishAhead();
+    // What a render reads of the list, copied out of it: the threads drawing a part ahead then
+    // read no line of the list object itself, which the program's thread keeps writing as it
+    // records. A pass sorts records begin..end-1 in runCount runs, then draws bands.
+    struct alignas(64) Pass {
+        const Record* records;
+        const Clip* clips;
+        const Point* points;
+        const char* text;
+        Run* runs;
+        Scratch* scratch; // per worker
+        Surface* surface;
+        std::size_t begin, end;
+        int runCount;
+        int width, height, bandShift, bandRows;
+        int firstBand; // the band of the first band task
+        Box changed;   // the box of what the runs may change, once they are sorted (see sorted)
+
+        bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
+        bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
+        Box coverOf(const Record& r) const;
+        void sortRun(int run) const;
+        Box sorted() const; // the box of the runs' changes
+        void renderBand(int band, Scratch& scratch, const Box& changed) const;
+        void draw(const Record& r, int top, int bottom) const;
+    };
+    Pass passOver(Surface& s, std::size_t begin, std::size_t end, int runs);
 
     int width_ = 0;
     int height_ = 0;
@@ -206,9 +242,19 @@ private:
     std::vector<Point> points_;
     std::string text_;
     std::vector<Run> runs_;          // the runs of the list being rendered, in order
-    std::size_t runsUsed_ = 0;
     std::vector<Scratch> scratch_;   // per thread
-    std::size_t wakeAt_ = SIZE_MAX;  // the length at which expectRender is called
+    // The threads take tens of microseconds to wake: when the list's last render was long
+    // enough to be sorted on them, they are woken once this list is three quarters as long.
+    std::size_t wakeAt_ = SIZE_MAX;
+    // Drawing ahead: records [0, drawnAhead_) are drawn into target_, or being drawn on the
+    // threads while aheadPosted_; the next part is handed to them at aheadAt_ records.
+    Surface* target_ = nullptr;
+    std::size_t drawnAhead_ = 0;
+    std::size_t aheadAt_ = SIZE_MAX;
+    std::size_t checkAt_ = SIZE_MAX; // the smaller of wakeAt_ and aheadAt_
+    bool aheadPosted_ = false;
+    Box aheadChanged_; // the box of what the parts drawn ahead may have changed
+    Pass ahead_{}; // the pass drawing a part ahead
     uint64_t changes_ = 0;
 };
 

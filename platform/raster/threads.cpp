@@ -42,6 +42,10 @@ void runTasks(int tasks, Task task, void* context, bool) {
 
 void expectRun() {}
 
+void post(int tasks, int, Task task, void* context) { runTasks(tasks, task, context); }
+bool postedDone() { return true; }
+void waitPosted() {}
+
 #else
 
 namespace {
@@ -82,6 +86,7 @@ public:
     }
 
     void run(int tasks, Task task, void* context, int workers, bool more) {
+        waitPosted();
         // The threads beyond the caller that take part; never more than there are tasks.
         const int helpers = std::min(workers, tasks) - 1;
         if (helpers <= 0) {
@@ -105,6 +110,40 @@ public:
         done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
     }
 
+    // A run the caller does not take part in until it waits for it.
+    void post(int tasks, int second, Task task, void* context, int workers) {
+        waitPosted();
+        const int helpers = std::min(workers - 1, tasks);
+        if (helpers <= 0) {
+            for (int i = 0; i < tasks; ++i) task(context, i, 0);
+            return;
+        }
+        start(helpers);
+        {
+            std::lock_guard lock(mutex_);
+            posted_ = Job{++generation_, task, context, tasks, helpers, true, second};
+            job_ = posted_;
+            finished_.store(0, std::memory_order_relaxed);
+            ticket_.store(uint64_t(posted_.generation) << 32, std::memory_order_release);
+        }
+        published_.store(posted_.generation, std::memory_order_release);
+        wake_.notify_all();
+    }
+
+    bool postedDone() const {
+        return posted_.tasks == 0 || finished_.load(std::memory_order_acquire) == posted_.tasks;
+    }
+
+    void waitPosted() {
+        if (posted_.tasks == 0) return;
+        const Job job = posted_;
+        posted_ = Job{};
+        work(job, 0);
+        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == job.tasks; })) return;
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == job.tasks; });
+    }
+
     // Wakes the threads a run on every worker would use, to look for it for a moment. One is
     // woken here, and it wakes the others: the caller goes on recording.
     void expect(int workers) {
@@ -126,6 +165,7 @@ private:
         int tasks = 0;
         int helpers = 0;
         bool more = false; // another job follows at once
+        int second = INT32_MAX; // the first task that waits for the ones before it to be done
     };
 
     void start(int helpers) {
@@ -143,7 +183,16 @@ private:
             uint64_t t = ticket_.load(std::memory_order_acquire);
             if (uint32_t(t >> 32) != job.generation || int(uint32_t(t)) >= job.tasks) return;
             if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-            job.task(job.context, int(uint32_t(t)), worker);
+            const int task = int(uint32_t(t));
+            // The tasks before the second step were all taken before this one: they are at
+            // work on other threads and end soon.
+            if (task >= job.second)
+                while (finished_.load(std::memory_order_acquire) < job.second) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
+                }
+            job.task(job.context, task, worker);
             if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.tasks) {
                 std::lock_guard lock(mutex_);
                 done_.notify_one();
@@ -197,6 +246,7 @@ private:
     uint32_t generation_ = 0;
     uint32_t alert_ = 0; // counts the calls to expect
     Job job_;
+    Job posted_; // the posted run not yet waited for (no tasks: none); the caller's only
     std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
     std::atomic<uint64_t> ticket_{0};
     std::atomic<int> finished_{0};
@@ -217,6 +267,10 @@ void runTasks(int tasks, Task task, void* context, bool more) {
 }
 
 void expectRun() { pool().expect(workerCount()); }
+
+void post(int tasks, int second, Task task, void* context) { pool().post(tasks, second, task, context, workerCount()); }
+bool postedDone() { return pool().postedDone(); }
+void waitPosted() { pool().waitPosted(); }
 
 #endif
 

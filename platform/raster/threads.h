@@ -16,6 +16,18 @@ int workerCount();
 // the threads then look for it for a moment before they sleep.
 void runTasks(int tasks, Task task, void* context, bool more = false);
 
+// Starts task(context, i, worker) for every i in [0, tasks) on the other threads and returns at
+// once: the calling thread goes on with its own work meanwhile. The tasks from second on start
+// once every task before second is done (a run in two steps, the second reading what the first
+// wrote). worker is in [1, workerCount()), or 0 for the caller when it helps in waitPosted.
+// One posted run at a time: wait for it before the next post or run. With one worker the tasks
+// run here, before post returns.
+void post(int tasks, int second, Task task, void* context);
+// True when the posted run (if any) is done; what its tasks wrote is then seen here.
+bool postedDone();
+// Takes part in the posted run's tasks not yet started, then waits for the run to end.
+void waitPosted();
+
 // Says that a run on every worker is likely to follow soon: the threads that sleep wake and look
 // for it for a moment, so that they are at work when it comes. Nothing else changes.
 void expectRun();

@@ -197,7 +197,7 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
             raster::setRenderThreads(threads);
             raster::Surface got;
             got.resize(size.width, size.height, 0xff123456u);
-            list.bind(size.width, size.height);
+            list.bind(size.width, size.height, &got);
             for (const Call& c : calls) c.record(list);
             const raster::Box changed = list.render(got);
             EXPECT_TRUE(list.empty());
