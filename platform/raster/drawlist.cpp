@@ -6,6 +6,8 @@
 // every record whose extent is covered already, and draws the rest in their order, clipped to
 // the band. Every call is opaque, so the dropped ones change no pixel. Window cells drawn one
 // under the other were recorded as one column of cells (see joinsColumn in drawlist.h).
+// A long list with a target is rendered the same way a part at a time while it is recorded, on
+// the threads the program's thread would otherwise leave idle (see drawAhead).
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -62,7 +64,9 @@ bool sameClip(const Clip& a, const Clip& b) {
 // saves.
 constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
 
-// A list bound with a target is drawn ahead in parts of this many records or more.
+// A list bound with a target is drawn ahead in parts of this many records or more: a part is
+// culled only against itself, so a smaller one draws more that later parts cover, and a larger
+// one leaves more for the render at the end, which the paint waits for.
 constexpr std::size_t aheadRecords = 1024;
 
 } // namespace
@@ -427,7 +431,8 @@ Box DrawList::render(Surface& s) {
             else
                 for (int i = 0; i <= last - first; ++i) band(&pass, i, 0);
         }
-        wakeAt_ = runs > 1 || begin > 0 ? records_.size() - records_.size() / 4 : SIZE_MAX;
+        // A list drawn ahead wakes the threads with its first part.
+        wakeAt_ = runs > 1 && begin == 0 ? n - n / 4 : SIZE_MAX;
     }
     records_.clear();
     ++changes_;

@@ -1,6 +1,7 @@
 // drawlist.h: drawing recorded for later, as compact records with colours and clip resolved.
 // Rendering a list culls every record whose pixels later records all overwrite, then draws the
 // rest band by band (horizontal strips that stay in cache), the bands spread over a few threads.
+// A long list with a target surface is also drawn into it a part at a time while it is recorded.
 // The pixels are the same as drawing each call at once, whatever the number of threads.
 #pragma once
 

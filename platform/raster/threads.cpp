@@ -127,7 +127,8 @@ public:
             ticket_.store(uint64_t(posted_.generation) << 32, std::memory_order_release);
         }
         published_.store(posted_.generation, std::memory_order_release);
-        wake_.notify_all();
+        // The caller goes on recording: it wakes one thread, which wakes the others (see loop).
+        wake_.notify_one();
     }
 
     bool postedDone() const {
@@ -231,6 +232,13 @@ private:
             }
             seen = job_.generation;
             more = job_.more;
+            // A posted run wakes one thread: the first to wake for a run wakes the others.
+            if (slept) {
+                lock.unlock();
+                wake_.notify_all();
+                lock.lock();
+                if (job_.generation != seen) continue;
+            }
             if (worker > job_.helpers) continue;
             const Job job = job_;
             lock.unlock();

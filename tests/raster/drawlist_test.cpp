@@ -231,4 +231,31 @@ TEST(DrawList, leavesASurfaceOfAnotherSizeAlone) {
     for (uint32_t p : other.pixels) ASSERT_EQ(p, 0xffffffffu);
 }
 
+// A long list is drawn into its target ahead, while it is recorded. Rendered into another
+// surface all the same, that surface gets every record.
+TEST(DrawList, aSurfaceOtherThanTheTargetGetsTheWholeList) {
+    raster::setRenderThreads(4);
+    const raster::Clip all{0, 0, 300, 200};
+    raster::DrawList list;
+    raster::Surface target, other, expected;
+    target.resize(300, 200);
+    other.resize(300, 200);
+    expected.resize(300, 200);
+    list.bind(300, 200, &target);
+    for (int i = 0; i < 6000; ++i) {
+        const int x = i * 7 % 290, y = i * 13 % 190;
+        const uint32_t color = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+        list.fillRect(all, x, y, x + 10, y + 10, color);
+        raster::fillRect(expected, all, x, y, x + 10, y + 10, color);
+    }
+    const raster::Box changed = list.render(other);
+    EXPECT_EQ(firstDifference(expected, other), "");
+    EXPECT_EQ(changed.left, 0);
+    EXPECT_EQ(changed.bottom, 199);
+    // The case is only worth its name when parts were drawn ahead into the target.
+    EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
+        << "nothing was drawn ahead";
+    raster::setRenderThreads(0);
+}
+
 } // namespace
