@@ -1,6 +1,7 @@
-// threads.cpp: the pool behind runTasks. The threads start at the first run that can use them
-// and wait on a condition variable between runs; the calling thread works too and returns once
-// every task is done. The pool is a static object: at exit it wakes its threads and joins them.
+// threads.cpp: the pool behind runTasks and post. The threads start at the first run that can
+// use them and wait on a condition variable between runs; the calling thread works too and
+// returns once every task is done, or, for a posted run, goes on and helps when it waits for it.
+// The pool is a static object: at exit it finishes a posted run, wakes its threads and joins them.
 #include "platform/raster/threads.h"
 
 #include "platform/raster/drawlist.h"
@@ -77,6 +78,7 @@ template <class Done> bool spinUntil(Done done) {
 class Pool {
 public:
     ~Pool() {
+        waitPosted();
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;

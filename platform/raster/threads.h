@@ -20,8 +20,8 @@ void runTasks(int tasks, Task task, void* context, bool more = false);
 // once: the calling thread goes on with its own work meanwhile. The tasks from second on start
 // once every task before second is done (a run in two steps, the second reading what the first
 // wrote). worker is in [1, workerCount()), or 0 for the caller when it helps in waitPosted.
-// One posted run at a time: wait for it before the next post or run. With one worker the tasks
-// run here, before post returns.
+// One posted run at a time: a post or a run first waits for the one before. With one worker the
+// tasks run here, before post returns.
 void post(int tasks, int second, Task task, void* context);
 // True when the posted run (if any) is done; what its tasks wrote is then seen here.
 bool postedDone();
