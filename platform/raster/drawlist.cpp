@@ -68,6 +68,7 @@ constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
 // culled only against itself, so a smaller one draws more that later parts cover, and a larger
 // one leaves more for the render at the end, which the paint waits for.
 constexpr std::size_t aheadRecords = 1024;
+constexpr int aheadWorkers = 4; // the program's thread and three
 
 } // namespace
 
@@ -122,12 +123,15 @@ void DrawList::checkpoint() {
 // still grow), to the threads: they sort them into bands and draw them into the target, culled
 // among themselves only. The parts are drawn in the list's order, and culling a part against
 // what its own later records cover drops no pixel that the part's own drawing would keep: the
-// pixels are the same as rendering the whole list at once.
+// pixels are the same as rendering the whole list at once. Drawn in parts, a list costs the
+// threads more than drawn whole; one or two threads beside the program's fall behind it, and
+// then the paint waits longer than for one render at the end: a list is drawn ahead on three
+// threads or more.
 void DrawList::drawAhead() {
     const std::size_t n = records_.size();
     aheadAt_ = SIZE_MAX;
     const int workers = detail::workerCount();
-    if (target_ == nullptr || workers < 2 || target_->width != width_ || target_->height != height_ ||
+    if (target_ == nullptr || workers < aheadWorkers || target_->width != width_ || target_->height != height_ ||
         target_->pixels.size() < std::size_t(width_) * std::size_t(height_) || bandCount_ == 0)
         return;
     if (aheadPosted_) {
