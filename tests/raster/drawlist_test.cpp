@@ -180,7 +180,8 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
         const unsigned caseSeed = seed + unsigned(round);
         RandomCalls random(caseSeed, size.width, size.height);
         std::vector<Call> calls;
-        // Now and then a list long enough to be sorted into bands on several threads at once.
+        // Now and then a list long enough to be sorted into bands on several threads at once (on
+        // seven, also drawn into its target ahead, a part at a time while it is recorded).
         const int count = round % 12 == 11 ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
         for (int i = 0; i < count; ++i) {
             if (random.pick(5) == 0) {
@@ -231,30 +232,73 @@ TEST(DrawList, leavesASurfaceOfAnotherSizeAlone) {
     for (uint32_t p : other.pixels) ASSERT_EQ(p, 0xffffffffu);
 }
 
-// A long list is drawn into its target ahead, while it is recorded. Rendered into another
-// surface all the same, that surface gets every record.
-TEST(DrawList, aSurfaceOtherThanTheTargetGetsTheWholeList) {
-    raster::setRenderThreads(4);
-    const raster::Clip all{0, 0, 300, 200};
-    raster::DrawList list;
-    raster::Surface target, other, expected;
-    target.resize(300, 200);
-    other.resize(300, 200);
-    expected.resize(300, 200);
-    list.bind(300, 200, &target);
+// A long list is drawn into its target ahead, a part at a time while it is recorded. Small
+// boxes, cells and lines, each laid partly over the ones before, keep something of every record
+// visible: a record a part dropped or drew twice, or parts drawn out of order, would show. A
+// surface other than the target gets the whole list all the same.
+TEST(DrawList, aLongListDrawnAheadEqualsDrawingAtOnce) {
+    const int width = 300, height = 200;
+    const raster::Clip all{0, 0, width, height};
+    std::vector<Call> calls;
     for (int i = 0; i < 6000; ++i) {
-        const int x = i * 7 % 290, y = i * 13 % 190;
-        const uint32_t color = 0xff000000u | uint32_t(i * 2654435761u >> 8);
-        list.fillRect(all, x, y, x + 10, y + 10, color);
-        raster::fillRect(expected, all, x, y, x + 10, y + 10, color);
+        // The first half in the top half, the rest below: the parts drawn ahead mostly change
+        // other rows than the render at the end, and the box returned must hold both.
+        const int x = i * 7 % (width - 10), y = (i < 3000 ? 0 : 100) + i * 13 % 90;
+        const uint32_t color = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
+        const raster::Pen pen{false, color ^ 0xffffffu};
+        const raster::Brush brush{false, color};
+        switch (i % 3) {
+        case 0:
+            calls.push_back({"fillRect", [=](raster::Surface& s) { raster::fillRect(s, all, x, y, x + 10, y + 10, color); },
+                             [=](raster::DrawList& d) { d.fillRect(all, x, y, x + 10, y + 10, color); }});
+            break;
+        case 1: // two cells of a column, which the list joins
+            for (int cell = 0; cell < 2; ++cell) {
+                const int top = y + 5 * cell;
+                calls.push_back(
+                    {"cell", [=](raster::Surface& s) { raster::rectangle(s, all, x, top, x + 8, top + 5, pen, brush); },
+                     [=](raster::DrawList& d) { d.rectangle(all, x, top, x + 8, top + 5, pen, brush); }});
+            }
+            break;
+        default:
+            calls.push_back({"line", [=](raster::Surface& s) { raster::line(s, all, x, y, x + 9, y + 4, pen); },
+                             [=](raster::DrawList& d) { d.line(all, x, y, x + 9, y + 4, pen); }});
+        }
     }
-    const raster::Box changed = list.render(other);
-    EXPECT_EQ(firstDifference(expected, other), "");
-    EXPECT_EQ(changed.left, 0);
-    EXPECT_EQ(changed.bottom, 199);
-    // The case is only worth its name when parts were drawn ahead into the target.
-    EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
-        << "nothing was drawn ahead";
+    raster::Surface expected;
+    expected.resize(width, height);
+    for (const Call& c : calls) c.now(expected);
+    // A box returned must hold every pixel the drawing changed.
+    auto holdsTheDrawing = [&](const raster::Box& box) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (expected.at(x, y) != 0xffffffffu && !(x >= box.left && x < box.right && y >= box.top && y < box.bottom))
+                    return false;
+        return true;
+    };
+
+    raster::DrawList list;
+    for (const int threads : {4, 7}) {
+        raster::setRenderThreads(threads);
+        raster::Surface target, other;
+        target.resize(width, height);
+        other.resize(width, height);
+        list.bind(width, height, &target);
+        for (const Call& c : calls) c.record(list);
+        const raster::Box box = list.render(target);
+        EXPECT_EQ(firstDifference(expected, target), "") << threads << " threads, into the target";
+        EXPECT_TRUE(holdsTheDrawing(box)) << box.left << " " << box.top << " " << box.right << " " << box.bottom;
+
+        list.bind(width, height, &target);
+        std::fill(target.pixels.begin(), target.pixels.end(), 0xffffffffu);
+        for (const Call& c : calls) c.record(list);
+        const raster::Box changed = list.render(other);
+        EXPECT_EQ(firstDifference(expected, other), "") << threads << " threads, into another surface";
+        EXPECT_TRUE(holdsTheDrawing(changed));
+        // Both cases are only worth their names when parts were drawn ahead into the target.
+        EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
+            << "nothing was drawn ahead";
+    }
     raster::setRenderThreads(0);
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/raster/drawlist.h"
 #include "render/landscape.h"
+#include "render/layout.h"
 #include "render_fixture.h"
 
 namespace {
@@ -209,6 +211,38 @@ TEST_F(LandscapeTest, EachPartPutsBackTheBrushItFound) {
     const std::vector<core::GdiCall> lines = callsOf("LineTo");
     ASSERT_FALSE(lines.empty());
     for (const core::GdiCall& c : lines) EXPECT_EQ(c.brush, white) << describe(c);
+}
+
+// The busiest picture (100 sets of nine repetitions at zoom 2 with nine tall rows of 20 pixels,
+// on a 1920 x 1080 client) is long enough to be drawn ahead on the render threads while the
+// program draws it: after a repaint and after a step of the horizon, its pixels are the same on
+// one render thread and on several.
+TEST_F(LandscapeTest, TheBusiestPictureIsTheSameOnOneRenderThreadAndOnSeveral) {
+    open(1920, 1080);
+    for (int i = 0; i < MaxBuildingSets; ++i)
+        scene.buildingSets[i] = BuildingSet{3, 20, 9, int16_t(i % 10 * 192), int16_t(100 + i / 10 * 95)};
+    scene.lastSetIndex = MaxBuildingSets - 1;
+    scene.setsPerClick = 9;
+    scene.zoom = 2.0f;
+    const Scene start = scene;
+    auto pictures = [&](int threads) {
+        raster::setRenderThreads(threads);
+        scene = start;
+        scene.backgroundDirty = 1;
+        requestFullRedraw(window);
+        std::vector<uint32_t> both = core::surface(window)->pixels;
+        scene.backgroundDirty = 1;
+        setHorizon(window, 305);
+        const std::vector<uint32_t>& stepped = core::surface(window)->pixels;
+        both.insert(both.end(), stepped.begin(), stepped.end());
+        return both;
+    };
+    const std::vector<uint32_t> one = pictures(1), several = pictures(7);
+    raster::setRenderThreads(0);
+    ASSERT_EQ(one.size(), std::size_t(2 * 1920 * 1080));
+    const auto [a, b] = std::mismatch(one.begin(), one.end(), several.begin());
+    EXPECT_TRUE(a == one.end()) << "first difference at pixel " << (a - one.begin()) % (1920 * 1080) << " of picture "
+                                << (a - one.begin()) / (1920 * 1080);
 }
 
 } // namespace
