@@ -125,8 +125,8 @@ void DrawList::checkpoint() {
 // what its own later records cover drops no pixel that the part's own drawing would keep: the
 // pixels are the same as rendering the whole list at once. Drawn in parts, a list costs the
 // threads more than drawn whole; one or two threads beside the program's fall behind it, and
-// then the paint waits longer than for one render at the end: a list is drawn ahead on three
-// threads or more.
+// then the paint waits longer than for one render at the end: a list is drawn ahead only with
+// three threads or more beside the program's.
 void DrawList::drawAhead() {
     const std::size_t n = records_.size();
     aheadAt_ = SIZE_MAX;
