@@ -64,13 +64,19 @@ int coreCount() {
 // tens of microseconds (more in a virtual machine): a thread that has just finished a job that
 // another follows looks for it that long before it sleeps, and the caller polls for the end of a
 // run before it waits.
+// One step of a loop that waits for another thread: on x86 the PAUSE hint, which spares the
+// core and its sibling the cost of a tight loop.
+inline void waitStep() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 template <class Done> bool spinUntil(Done done) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0;; ++i) {
         if (done()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        waitStep();
         if ((i & 63) == 63 && std::chrono::steady_clock::now() - start > std::chrono::microseconds(300)) return false;
     }
 }
@@ -95,21 +101,9 @@ public:
             for (int i = 0; i < tasks; ++i) task(context, i, 0);
             return;
         }
-        start(helpers);
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            job = Job{++generation_, task, context, tasks, helpers, more};
-            job_ = job;
-            finished_.store(0, std::memory_order_relaxed);
-            ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
-        }
-        published_.store(job.generation, std::memory_order_release);
+        const Job job = publish(Job{0, task, context, tasks, helpers, more});
         wake_.notify_all();
-        work(job, 0);
-        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == tasks; })) return;
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == tasks; });
+        finish(job);
     }
 
     // A run the caller does not take part in until it waits for it.
@@ -120,15 +114,7 @@ public:
             for (int i = 0; i < tasks; ++i) task(context, i, 0);
             return;
         }
-        start(helpers);
-        {
-            std::lock_guard lock(mutex_);
-            posted_ = Job{++generation_, task, context, tasks, helpers, true, second};
-            job_ = posted_;
-            finished_.store(0, std::memory_order_relaxed);
-            ticket_.store(uint64_t(posted_.generation) << 32, std::memory_order_release);
-        }
-        published_.store(posted_.generation, std::memory_order_release);
+        posted_ = publish(Job{0, task, context, tasks, helpers, true, second});
         // The caller goes on recording: it wakes one thread, which wakes the others (see loop).
         wake_.notify_one();
     }
@@ -141,10 +127,7 @@ public:
         if (posted_.tasks == 0) return;
         const Job job = posted_;
         posted_ = Job{};
-        work(job, 0);
-        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == job.tasks; })) return;
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == job.tasks; });
+        finish(job);
     }
 
     // Wakes the threads a run on every worker would use, to look for it for a moment. One is
@@ -171,6 +154,29 @@ private:
         int second = INT32_MAX; // the first task that waits for the ones before it to be done
     };
 
+    // Makes job, under a new generation, the one the threads take tasks from (starting the
+    // threads it needs); the caller then wakes them.
+    Job publish(Job job) {
+        start(job.helpers);
+        {
+            std::lock_guard lock(mutex_);
+            job.generation = ++generation_;
+            job_ = job;
+            finished_.store(0, std::memory_order_relaxed);
+            ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
+        }
+        published_.store(job.generation, std::memory_order_release);
+        return job;
+    }
+
+    // The caller takes the job's tasks that no thread has taken, then waits for all to end.
+    void finish(const Job& job) {
+        work(job, 0);
+        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == job.tasks; })) return;
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == job.tasks; });
+    }
+
     void start(int helpers) {
         while (int(threads_.size()) < helpers) {
             const int worker = int(threads_.size()) + 1;
@@ -190,11 +196,7 @@ private:
             // The tasks before the second step were all taken before this one: they are at
             // work on other threads and end soon.
             if (task >= job.second)
-                while (finished_.load(std::memory_order_acquire) < job.second) {
-#if defined(__x86_64__) || defined(__i386__)
-                    __builtin_ia32_pause();
-#endif
-                }
+                while (finished_.load(std::memory_order_acquire) < job.second) waitStep();
             job.task(job.context, task, worker);
             if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.tasks) {
                 std::lock_guard lock(mutex_);
@@ -219,28 +221,20 @@ private:
                 slept = true;
             }
             if (stopping_) return;
+            // A posted run, or a wake ahead of a run (expect), wakes one thread: in a virtual
+            // machine each wake costs the waker microseconds, so the one woken wakes the others.
+            if (slept) {
+                lock.unlock();
+                wake_.notify_all();
+                lock.lock();
+            }
             alertSeen = alert_;
-            if (job_.generation == seen) {
-                // Woken ahead of a run by expect, which wakes one thread: in a virtual machine
-                // each wake costs the waker microseconds, so this one wakes the others. Then it
-                // looks for the run before it sleeps again.
-                if (slept) {
-                    lock.unlock();
-                    wake_.notify_all();
-                    lock.lock();
-                }
+            if (job_.generation == seen) { // woken ahead of a run: look for it before sleeping again
                 more = true;
                 continue;
             }
             seen = job_.generation;
             more = job_.more;
-            // A posted run wakes one thread: the first to wake for a run wakes the others.
-            if (slept) {
-                lock.unlock();
-                wake_.notify_all();
-                lock.lock();
-                if (job_.generation != seen) continue;
-            }
             if (worker > job_.helpers) continue;
             const Job job = job_;
             lock.unlock();
