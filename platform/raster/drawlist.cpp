@@ -72,18 +72,13 @@ constexpr int aheadWorkers = 4; // the program's thread and three
 
 } // namespace
 
-DrawList::~DrawList() {
-    if (aheadPosted_) finishAhead();
-}
+DrawList::~DrawList() { finishAhead(); }
 
 void DrawList::bind(int width, int height, Surface* target) {
-    if (aheadPosted_) finishAhead();
+    finishAhead();
     ++changes_;
     target_ = target;
-    drawnAhead_ = 0;
-    aheadChanged_ = Box{};
-    aheadAt_ = target != nullptr ? aheadRecords + 1 : SIZE_MAX;
-    checkAt_ = std::min(wakeAt_, aheadAt_);
+    restartAhead();
     width_ = std::clamp(width, 0, 32767);
     height_ = std::clamp(height, 0, 32767);
     // A band of about 256 KB of pixels stays in a core's cache while its records are drawn.
@@ -105,7 +100,7 @@ uint32_t DrawList::newClip(const Clip& clip) {
 }
 
 void DrawList::growRecords() {
-    if (aheadPosted_) finishAhead();
+    finishAhead();
     records_.reserve(std::max<std::size_t>(records_.capacity() * 2, 256));
 }
 
@@ -116,6 +111,13 @@ void DrawList::checkpoint() {
         detail::expectRun();
     }
     if (n >= aheadAt_) drawAhead();
+    checkAt_ = std::min(wakeAt_, aheadAt_);
+}
+
+void DrawList::restartAhead() {
+    drawnAhead_ = 0;
+    aheadChanged_ = Box{};
+    aheadAt_ = target_ != nullptr ? aheadRecords + 1 : SIZE_MAX;
     checkAt_ = std::min(wakeAt_, aheadAt_);
 }
 
@@ -149,7 +151,6 @@ void DrawList::drawAhead() {
     }
     aheadAt_ = end + aheadRecords + 1;
     const int runs = int(std::clamp<std::size_t>((end - begin) / recordsPerRun, 1, std::size_t(workers - 1)));
-    scratch_.resize(std::max(scratch_.size(), std::size_t(workers)));
     ahead_ = passOver(*target_, begin, end, runs);
     drawnAhead_ = end;
     aheadPosted_ = true;
@@ -169,8 +170,9 @@ void DrawList::drawAhead() {
     detail::post(runs + bandCount_, runs, task, &ahead_);
 }
 
-// Waits for the part being drawn ahead and takes in the box it may have changed.
+// Waits for the part being drawn ahead, if any, and takes in the box it may have changed.
 void DrawList::finishAhead() {
+    if (!aheadPosted_) return;
     detail::waitPosted();
     aheadPosted_ = false;
     aheadChanged_ = unite(aheadChanged_, ahead_.sorted());
@@ -389,12 +391,14 @@ void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) 
 
 DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end, int runs) {
     if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
+    // A scratch for each worker a run may use; one that is never used allocates nothing.
+    scratch_.resize(std::max(scratch_.size(), std::size_t(detail::workerCount())));
     return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), runs_.data(), scratch_.data(), &s, begin,
                 end, runs, width_, height_, bandShift_, bandRows_, 0, Box{}};
 }
 
 Box DrawList::render(Surface& s) {
-    if (aheadPosted_) finishAhead();
+    finishAhead();
     // The parts drawn ahead went to the target: another surface gets the whole list.
     std::size_t begin = drawnAhead_;
     Box changed = aheadChanged_;
@@ -405,7 +409,6 @@ Box DrawList::render(Surface& s) {
         const std::size_t n = records_.size() - begin;
         const int runs =
             n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerRun)) : 1;
-        scratch_.resize(std::max<std::size_t>(scratch_.size(), 1));
         Pass pass = passOver(s, begin, records_.size(), runs);
         auto sort = [](void* context, int i, int) { static_cast<const Pass*>(context)->sortRun(i); };
         if (runs > 1)
@@ -420,10 +423,6 @@ Box DrawList::render(Surface& s) {
             // Small paints are drawn on this thread: waking others would cost more than it saves.
             const int64_t area = int64_t(sorted.right - sorted.left) * (sorted.bottom - sorted.top);
             const bool spread = area >= (int64_t(1) << 17) && last > first;
-            if (spread && scratch_.size() < std::size_t(detail::workerCount())) {
-                scratch_.resize(std::size_t(detail::workerCount()));
-                pass.scratch = scratch_.data();
-            }
             pass.firstBand = first;
             pass.changed = sorted;
             auto band = [](void* context, int i, int worker) {
@@ -440,10 +439,7 @@ Box DrawList::render(Surface& s) {
     }
     records_.clear();
     ++changes_;
-    drawnAhead_ = 0;
-    aheadChanged_ = Box{};
-    aheadAt_ = target_ != nullptr ? aheadRecords + 1 : SIZE_MAX;
-    checkAt_ = std::min(wakeAt_, aheadAt_);
+    restartAhead();
     clips_.clear();
     points_.clear();
     text_.clear();

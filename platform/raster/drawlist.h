@@ -201,8 +201,10 @@ private:
     // ahead: the threads read them.
     [[gnu::noinline]] void growRecords();
     void waitBeforeGrowing(std::size_t capacity, std::size_t needed) {
-        if (aheadPosted_ && needed > capacity) finishAhead();
+        if (needed > capacity) finishAhead();
     }
+    // A new list is drawn ahead from its first record on (when it has a target).
+    void restartAhead();
     void drawAhead();
     void finishAhead();
     // What a render reads of the list, copied out of it: the threads drawing a part ahead then
