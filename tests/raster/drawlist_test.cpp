@@ -164,6 +164,16 @@ std::string firstDifference(const raster::Surface& a, const raster::Surface& b) 
     return {};
 }
 
+// The first pixel of drawn that differs from the background it started from and lies outside
+// box, as text, or empty when every changed pixel is inside it.
+std::string changedOutside(const raster::Surface& drawn, uint32_t background, const raster::Box& box) {
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+            if (drawn.at(x, y) != background && !(x >= box.left && x < box.right && y >= box.top && y < box.bottom))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed outside the box returned";
+    return {};
+}
+
 struct Size {
     int width, height;
 };
@@ -206,15 +216,7 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
             EXPECT_EQ(difference, "") << "case seed " << caseSeed << ", " << size.width << " x " << size.height
                                       << ", " << count << " calls, " << threads << " threads";
             // Every pixel that changed is inside the box the list reports.
-            raster::Surface untouched;
-            untouched.resize(size.width, size.height, 0xff123456u);
-            for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x)
-                    if (got.at(x, y) != untouched.at(x, y)) {
-                        ASSERT_TRUE(x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom)
-                            << "pixel (" << x << ", " << y << ") changed outside the reported box, case seed "
-                            << caseSeed;
-                    }
+            EXPECT_EQ(changedOutside(got, 0xff123456u, changed), "") << "case seed " << caseSeed;
         }
     }
     raster::setRenderThreads(0);
@@ -268,14 +270,6 @@ TEST(DrawList, aLongListDrawnAheadEqualsDrawingAtOnce) {
     raster::Surface expected;
     expected.resize(width, height);
     for (const Call& c : calls) c.now(expected);
-    // A box returned must hold every pixel the drawing changed.
-    auto holdsTheDrawing = [&](const raster::Box& box) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (expected.at(x, y) != 0xffffffffu && !(x >= box.left && x < box.right && y >= box.top && y < box.bottom))
-                    return false;
-        return true;
-    };
 
     raster::DrawList list;
     for (const int threads : {4, 7}) {
@@ -287,14 +281,14 @@ TEST(DrawList, aLongListDrawnAheadEqualsDrawingAtOnce) {
         for (const Call& c : calls) c.record(list);
         const raster::Box box = list.render(target);
         EXPECT_EQ(firstDifference(expected, target), "") << threads << " threads, into the target";
-        EXPECT_TRUE(holdsTheDrawing(box)) << box.left << " " << box.top << " " << box.right << " " << box.bottom;
+        EXPECT_EQ(changedOutside(target, 0xffffffffu, box), "") << threads << " threads, into the target";
 
         list.bind(width, height, &target);
         std::fill(target.pixels.begin(), target.pixels.end(), 0xffffffffu);
         for (const Call& c : calls) c.record(list);
         const raster::Box changed = list.render(other);
         EXPECT_EQ(firstDifference(expected, other), "") << threads << " threads, into another surface";
-        EXPECT_TRUE(holdsTheDrawing(changed));
+        EXPECT_EQ(changedOutside(other, 0xffffffffu, changed), "") << threads << " threads, into another surface";
         // Both cases are only worth their names when parts were drawn ahead into the target.
         EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
             << "nothing was drawn ahead";

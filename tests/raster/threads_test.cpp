@@ -100,7 +100,7 @@ TEST(RenderThreads, aPostedRunGoesOnBesideTheCallerInTwoSteps) {
             Posted posted(tasks, std::min(tasks, 5), threads);
             raster::detail::post(tasks, posted.second, postedTask, &posted);
             posted.released = true;
-            // A second post, or a run, first waits for the one before; both orders are taken.
+            // A run after a post first waits for the posted run.
             if (tasks == 6) {
                 Counts run(3, threads);
                 raster::detail::runTasks(3, countTask, &run);
