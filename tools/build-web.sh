@@ -1,6 +1,6 @@
 #!/bin/sh
 # build-web.sh: builds the browser site with emscripten into build-web/site/ (index.html,
-# brenvale.js, brenvale.wasm): static files that any web server can serve from any folder.
+# page/, brenvale.js, brenvale.wasm): static files that any web server can serve from any folder.
 set -e
 cd "$(dirname "$0")/.."
 # Debian's emscripten finds its acorn module only through NODE_PATH.

@@ -114,7 +114,9 @@ async function dragLatency(browser, url) {
 
 (async () => {
   const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(buildWeb, 'site', name)), { level: 9 }).length;
-  const size = { wasm: gz('brenvale.wasm'), js: gz('brenvale.js') };
+  // The program's script and the page's own modules, each sent on its own.
+  const pageModules = fs.readdirSync(path.join(buildWeb, 'site', 'page')).map((name) => gz(path.join('page', name)));
+  const size = { wasm: gz('brenvale.wasm'), js: gz('brenvale.js') + pageModules.reduce((a, b) => a + b, 0) };
   const native = nativePaint();
   const { server, url } = await serve(buildWeb);
   const browser = await chromium.launch({ executablePath: browserExecutable(), args: browserArguments() });
@@ -133,7 +135,7 @@ async function dragLatency(browser, url) {
       `(${(plain[name] / native[name]).toFixed(2)}x)`);
   }
   console.log(`Navigation to first frame: median ${ms(median(frames))}, runs ${frames.map((t) => t.toFixed(0)).join(' ')}`);
-  console.log(`Site code gzipped: brenvale.wasm ${size.wasm} B + brenvale.js ${size.js} B = ${((size.wasm + size.js) / 1024).toFixed(1)} KB`);
+  console.log(`Site code gzipped: brenvale.wasm ${size.wasm} B + the scripts ${size.js} B = ${((size.wasm + size.js) / 1024).toFixed(1)} KB`);
   console.log(`Horizon drag, pointer event to pixels on the canvas: median ${ms(median(latency.toPixels))}, ` +
     `max ${ms(Math.max(...latency.toPixels))}; to the start of the frame that shows them: median ${ms(median(latency.toFrame))}, max ${ms(Math.max(...latency.toFrame))}`);
 })().catch((error) => {

@@ -1,6 +1,7 @@
 // webbackend.cpp: the backend's side of the program's loop in the browser. The page queues DOM
-// events (page.js); waiting for input awaits the next one and posts it to the core. Presenting
-// copies the changed rectangle to the canvas; a message box awaits the <dialog>'s closing.
+// events (page/queue.js); waiting for input awaits the next one and posts it to the core.
+// Presenting copies the changed rectangle to the canvas; a message box awaits the <dialog>'s
+// closing. Each call below goes to the page's window.brenvalePage (page/start.js).
 #include "platform/web/webbackend.h"
 
 #include <algorithm>

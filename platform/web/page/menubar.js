@@ -1,0 +1,274 @@
+// menubar.js: the window's menu bar, drawn from the program's menu model and run by mouse and
+// keyboard as the desktop runs it: titles, popups, submenus, ticks, grayed entries, mnemonics.
+// A chosen entry goes to the program's queue as a menu event.
+import { eventType, post } from './queue.js';
+import { focusWindow } from './window.js';
+
+const menuBar = document.getElementById('menubar');
+
+const menuNodes = [{ children: [], popup: true, title: true }];
+const menuItems = {};
+let menuActive = false;
+// path[0] is the active title; path[k] the highlighted entry of the popup of path[k - 1];
+// the popups of path[0 .. opened - 1] are open.
+let path = [];
+let opened = 0;
+
+export function isMenuActive() { return menuActive; }
+
+// Adds a node under the node numbered parent (0: the bar); returns the new node's number.
+export function addMenuNode(parent, id, text, separator, popup, checked, grayed) {
+  const node = { id, text, separator, popup, checked, grayed, children: [], parent: menuNodes[parent] };
+  menuNodes[parent].children.push(node);
+  menuNodes.push(node);
+  if (!separator && !popup) menuItems[id] = node;
+  return menuNodes.length - 1;
+}
+
+// "&File" shown with the F underlined; "&&" is an ampersand. Returns the mnemonic, lower case.
+function appendLabel(element, text) {
+  let mnemonic = '';
+  let plain = '';
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] === '&' && i + 1 < text.length) {
+      ++i;
+      if (text[i] !== '&' && !mnemonic) {
+        element.appendChild(document.createTextNode(plain));
+        plain = '';
+        const u = document.createElement('u');
+        u.textContent = text[i];
+        element.appendChild(u);
+        mnemonic = text[i].toLowerCase();
+        continue;
+      }
+    }
+    plain += text[i];
+  }
+  element.appendChild(document.createTextNode(plain));
+  return mnemonic;
+}
+
+function buildPopup(node) {
+  const list = document.createElement('div');
+  list.className = 'popup';
+  list.setAttribute('role', 'menu');
+  list.hidden = true;
+  node.children.forEach((child) => {
+    if (child.separator) {
+      child.element = document.createElement('div');
+      child.element.className = 'separator';
+      list.appendChild(child.element);
+      return;
+    }
+    const item = document.createElement('div');
+    item.className = 'item' + (child.popup ? ' submenu' : '');
+    item.setAttribute('role', 'menuitem');
+    if (!child.popup) item.dataset.id = child.id;
+    const label = document.createElement('div');
+    label.className = 'label';
+    child.mark = document.createElement('span');
+    child.mark.className = 'mark';
+    const parts = child.text.split('\t');
+    const text = document.createElement('span');
+    child.mnemonic = appendLabel(text, parts[0]);
+    label.appendChild(child.mark);
+    label.appendChild(text);
+    if (parts.length > 1) {
+      const keys = document.createElement('span');
+      keys.className = 'keys';
+      keys.textContent = parts[1];
+      label.appendChild(keys);
+    }
+    item.appendChild(label);
+    child.element = item;
+    if (child.popup) {
+      child.list = buildPopup(child);
+      item.appendChild(child.list);
+    }
+    label.addEventListener('pointerenter', () => { if (menuActive) hoverItem(child); });
+    label.addEventListener('click', (event) => {
+      event.stopPropagation();
+      if (child.popup) hoverItem(child);
+      else chooseItem(child);
+    });
+    showMarks(child);
+    list.appendChild(item);
+  });
+  return list;
+}
+
+function showMarks(node) {
+  node.mark.textContent = node.checked ? '\u2713' : '';
+  node.element.classList.toggle('grayed', node.grayed);
+  node.element.setAttribute('aria-disabled', node.grayed ? 'true' : 'false');
+}
+
+export function showMenuBar() {
+  menuNodes[0].children.forEach((title) => {
+    const element = document.createElement('div');
+    element.className = 'title';
+    element.setAttribute('role', 'menuitem');
+    title.mnemonic = appendLabel(element, title.text);
+    title.element = element;
+    title.list = buildPopup(title);
+    element.appendChild(title.list);
+    element.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      if (title.list.contains(event.target)) return; // an entry of the open popup
+      if (menuActive && opened > 0 && path[0] === title) leaveMenu();
+      else enterMenu(title, true, false);
+    });
+    element.addEventListener('pointerenter', () => {
+      if (menuActive && opened > 0 && path[0] !== title) enterMenu(title, true, false);
+    });
+    menuBar.appendChild(element);
+  });
+}
+
+export function setMenuState(id, checked, grayed) {
+  const node = menuItems[id];
+  if (!node) return;
+  node.checked = checked;
+  node.grayed = grayed;
+  if (node.mark) showMarks(node);
+}
+
+function titles() { return menuNodes[0].children; }
+
+function selectable(list) { return list.filter((n) => !n.separator); }
+
+function showMenuState() {
+  menuBar.querySelectorAll('.active').forEach((e) => e.classList.remove('active'));
+  menuBar.querySelectorAll('.popup').forEach((e) => { e.hidden = true; });
+  path.forEach((node) => node.element.classList.add('active'));
+  for (let i = 0; i < opened; ++i) path[i].list.hidden = false;
+}
+
+function enterMenu(title, open, highlightFirst) {
+  if (!menuActive) {
+    menuActive = true;
+    menuBar.focus();
+  }
+  path = [title];
+  opened = 0;
+  if (open) openPopup(title, highlightFirst);
+  showMenuState();
+}
+
+function openPopup(node, highlightFirst) {
+  path = path.slice(0, path.indexOf(node) + 1);
+  opened = path.length;
+  const entries = selectable(node.children);
+  if (highlightFirst && entries.length > 0) path.push(entries[0]);
+}
+
+export function leaveMenu() {
+  if (!menuActive) return;
+  menuActive = false;
+  path = [];
+  opened = 0;
+  showMenuState();
+  focusWindow();
+}
+
+function chooseItem(node) {
+  if (node.grayed) return;
+  leaveMenu();
+  post({ type: eventType.menu, a: node.id });
+}
+
+function hoverItem(node) {
+  // The node's place on the path: one more than the popups above it.
+  let level = 0;
+  for (let n = node.parent; n && !n.title; n = n.parent) ++level;
+  path = path.slice(0, level);
+  opened = level;
+  path.push(node);
+  if (node.popup) openPopup(node, false);
+  showMenuState();
+}
+
+// The program's Alt or F10 (mnemonic 0: the first title, closed) or Alt with a letter.
+export function openMenuBar(mnemonic) {
+  const letter = String.fromCharCode(mnemonic).toLowerCase();
+  if (mnemonic === 0) {
+    if (titles().length > 0) enterMenu(titles()[0], false, false);
+    return;
+  }
+  const title = titles().find((t) => t.mnemonic === letter);
+  if (title) enterMenu(title, true, true);
+}
+
+// Steps through entries from the highlighted one by delta, wrapping.
+function step(entries, current, delta) {
+  const i = entries.indexOf(current);
+  if (i < 0) return delta > 0 ? entries[0] : entries[entries.length - 1];
+  return entries[(i + delta + entries.length) % entries.length];
+}
+
+function moveTitle(delta) {
+  const wasOpen = opened > 0;
+  enterMenu(step(titles(), path[0], delta), wasOpen, true);
+}
+
+function highlighted() { return path.length > opened ? path[opened] : null; }
+
+function menuKey(event) {
+  const current = highlighted();
+  const list = opened > 0 ? selectable(path[opened - 1].children) : null;
+  switch (event.key) {
+  case 'Escape':
+    if (opened === 0) leaveMenu();
+    else { path = path.slice(0, opened); opened -= 1; }
+    break;
+  case 'Alt':
+  case 'F10':
+    leaveMenu();
+    break;
+  case 'ArrowLeft':
+    if (opened >= 2) { path = path.slice(0, opened); opened -= 1; } else moveTitle(-1);
+    break;
+  case 'ArrowRight':
+    if (current && current.popup && opened >= 1) openPopup(current, true);
+    else moveTitle(1);
+    break;
+  case 'ArrowDown':
+  case 'ArrowUp':
+    if (opened === 0) openPopup(path[0], true);
+    else if (list.length > 0) path[opened] = step(list, current, event.key === 'ArrowDown' ? 1 : -1);
+    break;
+  case 'Enter':
+    if (opened === 0) openPopup(path[0], true);
+    else if (current && current.popup) openPopup(current, true);
+    else if (current) { chooseItem(current); return; }
+    break;
+  default: {
+    const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+    if (!letter) break;
+    if (opened === 0) {
+      const title = titles().find((t) => t.mnemonic === letter);
+      if (title) enterMenu(title, true, true);
+      return;
+    }
+    const match = list.find((n) => n.mnemonic === letter);
+    if (match && match.popup) { path[opened] = match; openPopup(match, true); }
+    else if (match) { chooseItem(match); return; }
+  }
+  }
+  if (menuActive) showMenuState();
+}
+
+export function installMenuBar() {
+  menuBar.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.metaKey || !menuActive) return;
+    event.preventDefault();
+    menuKey(event);
+  });
+  menuBar.addEventListener('keyup', (event) => event.preventDefault());
+  document.addEventListener('pointerdown', (event) => {
+    if (menuActive && !menuBar.contains(event.target)) leaveMenu();
+  }, true);
+  menuBar.addEventListener('focusout', (event) => {
+    if (menuActive && !menuBar.contains(event.relatedTarget) && event.relatedTarget !== null) leaveMenu();
+  });
+}

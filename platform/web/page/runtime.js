@@ -1,0 +1,50 @@
+// runtime.js: the one module that knows the compiled program's runtime: its memory, its file
+// system and how its script is started. The other modules reach the program only through these
+// functions, so a change in how the runtime names things touches this file alone.
+
+function runtime() { return window.Module; }
+
+// The program's memory as 32-bit words, signed and unsigned, and as bytes. Read afresh at each
+// call: the views are replaced whenever the memory grows.
+export function words() { return runtime().HEAP32; }
+export function unsignedWords() { return runtime().HEAPU32; }
+export function bytes() { return runtime().HEAPU8; }
+
+// Writes text as UTF-8 with its ending 0 into size bytes at address.
+export function writeUtf8(text, address, size) { runtime().stringToUTF8(text, address, size); }
+
+// The text of the code points at address, up to a 0.
+export function codePointText(address) {
+  const memory = unsignedWords();
+  let result = '';
+  for (let at = address >> 2; memory[at] !== 0; ++at) result += String.fromCodePoint(memory[at]);
+  return result;
+}
+
+// The program's file system, as far as the page uses it. Each call throws as the runtime's does.
+export const files = {
+  read: (path) => runtime().FS.readFile(path),
+  write: (path, data) => runtime().FS.writeFile(path, data),
+  rename: (from, to) => runtime().FS.rename(from, to),
+  remove: (path) => runtime().FS.unlink(path),
+  makeFolder: (path) => runtime().FS.mkdir(path),
+  list: (path) => runtime().FS.readdir(path).filter((name) => name !== '.' && name !== '..'),
+  modified: (path) => runtime().FS.stat(path).mtime.getTime(),
+  setModified: (path, time) => runtime().FS.utime(path, time, time),
+  // Mounts a folder kept in IndexedDB at path.
+  mountStored: (path) => runtime().FS.mount(runtime().FS.filesystems.IDBFS, {}, path),
+  // Copies the stored folders into memory (populate) or memory into storage; calls done(error).
+  sync: (populate, done) => runtime().FS.syncfs(populate, done),
+};
+
+// Starts the program: its script, which fetches and runs its WebAssembly. onAbort gets the
+// runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched;
+// onScriptError is called when the script itself cannot be fetched.
+export function startProgram(script, { onAbort, onScriptError }) {
+  window.Module = { onAbort };
+  const element = document.createElement('script');
+  element.src = script;
+  element.async = true;
+  element.addEventListener('error', onScriptError);
+  document.body.appendChild(element);
+}
