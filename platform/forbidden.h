@@ -30,6 +30,10 @@
 #include <utility>
 #include <vector>
 
+// mingw-w64's C library names these as macros for its own functions; the names go all the same.
+#undef popen
+#undef pclose
+
 // Files, folders and the environment: the program reaches them through OpenFile, _lwrite, _lclose
 // and mapDosPath only.
 #pragma GCC poison open openat creat read write close lseek pread pwrite fsync ftruncate truncate

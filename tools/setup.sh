@@ -1,10 +1,12 @@
 #!/bin/sh
 # setup.sh: installs what building and testing Brenvale need on Debian 12, as root or through sudo.
-# Packages already present are left alone, so running it again is quick.
+# Packages already present are left alone, so running it again is quick. Given package names, it
+# installs only those (tools/build-windows.sh asks for its cross compilers so).
 set -e
 packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick \
-appstream dpkg-dev emscripten chromium"
+appstream dpkg-dev emscripten chromium wine wine64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zip"
+[ $# -gt 0 ] && packages="$*"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -15,6 +17,7 @@ if [ -n "$missing" ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends $missing
 fi
+[ $# -gt 0 ] && exit 0
 # The browser tests' one dependency, as pinned by tests/web/package-lock.json (Node and npm come
 # with the machine; Debian's own npm package conflicts with them).
 web="$(dirname "$0")/../tests/web"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # test.sh: installs what is missing, then builds and runs every test twice (a normal build and
-# one with AddressSanitizer and UndefinedBehaviorSanitizer), then the browser tests of the web site
-# and the two fuzzers side by side.
+# one with AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build's tests under Wine,
+# then the browser tests of the web site and the two fuzzers side by side.
 set -e
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -10,6 +10,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DBRENVALE_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The Windows build, cross-compiled, and its tests under Wine against the Linux runner.
+tools/build-windows.sh
+tests/windows/run.sh build-windows build
 
 cmake -S . -B build-asan -DBRENVALE_WERROR=ON -DBRENVALE_SANITIZE=ON -DBRENVALE_BENCH=OFF
 cmake --build build-asan -j"$jobs"

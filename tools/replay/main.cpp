@@ -2,9 +2,19 @@
 // (runScript: the program's WinMain on the headless backend), returning its exit status.
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "tools/replay/replay.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The JSON Lines end in LF on every host, so a session prints the same bytes everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     replay::Options options;
     const int status = replay::parseArguments(argc, argv, options, std::cout, std::cerr);
     if (status >= 0) return status;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "platform/core/hostfiles.h"
 #include "resources/resources.h"
 #include "scene/scene.h"
 #include "tools/replay/events.h"
@@ -62,7 +63,7 @@ void Session::begin() {
     scene = Scene{};
     // The program takes only an absolute drive folder; a relative --drive-c is the caller's.
     if (!options.driveC.empty())
-        setenv("BRENVALE_DRIVE_C", std::filesystem::absolute(options.driveC).c_str(), 1);
+        hostfiles::setDriveFolder(std::filesystem::absolute(options.driveC));
     if (options.time) headlessBackend.setTime(*options.time);
     core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
     headlessBackend.setBoxObserver([this](const std::string& caption, const std::string& text) {

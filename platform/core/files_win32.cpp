@@ -1,0 +1,165 @@
+// files_win32.cpp: the KERNEL file calls on the mapped drive C: for Windows hosts: DOS paths,
+// the table of files open for writing and the test seam, over hostfiles_win32.cpp. A save is
+// crash-safe: _lclose moves the new file over the target only when every write succeeded.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/hostfiles.h"
+#include "platform/core/state.h"
+
+namespace {
+
+struct OpenWrite {
+    bool used = false;
+    bool failed = false;
+    hostfiles::Save save;
+};
+
+std::vector<OpenWrite> openFiles(8);
+int failCountdown = 0;                  // the n-th operation from now fails; 0: off
+std::function<void(int)> operationHook; // called before each operation, for tests
+int operationCount = 0;                 // operations since the hook was set
+
+// Counts one file operation and tells whether the test seam makes it fail.
+bool injectedFailure() {
+    if (operationHook) operationHook(++operationCount);
+    if (failCountdown <= 0) return false;
+    return --failCountdown == 0;
+}
+
+void discard(OpenWrite& f) {
+    hostfiles::discardSave(f.save);
+    f = OpenWrite{};
+}
+
+OpenWrite* fileOf(HFILE h) {
+    if (h < 1 || h > HFILE(openFiles.size())) return nullptr;
+    OpenWrite& f = openFiles[std::size_t(h - 1)];
+    return f.used ? &f : nullptr;
+}
+
+} // namespace
+
+bool mapDosPath(const char* dosPath, std::string& hostPath) {
+    if (dosPath == nullptr || *dosPath == '\0') return false;
+    std::string p(dosPath);
+    if (p[0] == '/') return false; // a host path, not a DOS one
+    if (p.size() >= 2 && p[1] == ':') {
+        if (p[0] != 'c' && p[0] != 'C') return false;
+        p.erase(0, 2);
+    }
+    const std::string root = hostfiles::driveRoot();
+    if (root.empty()) return false;
+    std::string result = root;
+    std::string component;
+    bool any = false;
+    auto flush = [&]() -> bool {
+        if (component.empty() || component == ".") {
+            component.clear();
+            return true;
+        }
+        if (component == "..") return false;
+        for (char& c : component)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a'); // DOS names ignore case
+        if (!hostfiles::hostName(component)) return false;
+        result += hostfiles::separator();
+        result += component;
+        component.clear();
+        any = true;
+        return true;
+    };
+    for (char c : p) {
+        if (c == '\\' || c == '/') {
+            if (!flush()) return false;
+        } else if (c == ':' || static_cast<unsigned char>(c) < 32) {
+            return false;
+        } else {
+            component += c;
+        }
+    }
+    if (!flush() || !any) return false;
+    hostPath = result;
+    return true;
+}
+
+std::FILE* openDosFile(const char* dosPath) {
+    std::string host;
+    if (!mapDosPath(dosPath, host)) return nullptr;
+    return hostfiles::openForReading(host);
+}
+
+HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
+    if (info != nullptr) {
+        *info = OFSTRUCT{};
+        info->cBytes = BYTE(sizeof(OFSTRUCT));
+        if (path != nullptr) std::strncpy(info->szPathName, path, sizeof info->szPathName - 1);
+    }
+    std::string host;
+    if (!mapDosPath(path, host)) return HFILE_ERROR;
+    if (style & OF_EXIST) return hostfiles::isRegularFile(host) ? 0 : HFILE_ERROR;
+    if (!(style & (OF_CREATE | OF_WRITE | OF_READWRITE))) return HFILE_ERROR; // reading uses the C library
+    for (std::size_t i = 0; i < openFiles.size(); ++i) {
+        if (openFiles[i].used) continue;
+        OpenWrite f;
+        if (!hostfiles::beginSave(host, (style & OF_CREATE) != 0, injectedFailure, f.save)) return HFILE_ERROR;
+        f.used = true;
+        openFiles[i] = f;
+        return HFILE(i + 1);
+    }
+    return HFILE_ERROR;
+}
+
+UINT _lwrite(HFILE file, const char* buffer, UINT count) {
+    OpenWrite* f = fileOf(file);
+    if (f == nullptr || buffer == nullptr) return 0xFFFF;
+    if (f->failed) return 0xFFFF;
+    if (injectedFailure() || !hostfiles::writeSave(f->save, buffer, count)) {
+        f->failed = true;
+        return 0xFFFF;
+    }
+    return count;
+}
+
+HFILE _lclose(HFILE file) {
+    OpenWrite* f = fileOf(file);
+    if (f == nullptr) return HFILE_ERROR;
+    bool ok = !f->failed && hostfiles::finishSave(f->save, injectedFailure);
+    if (ok && platform::backend() != nullptr && !platform::backend()->makeDurable(f->save.target)) {
+        f->save.temp.clear(); // moved already: the backend has put the stored file back
+        ok = false;
+    }
+    if (!ok) {
+        discard(*f);
+        return HFILE_ERROR;
+    }
+    hostfiles::persistMove(f->save);
+    *f = OpenWrite{};
+    return 0;
+}
+
+namespace core {
+
+void failFileOperation(int n) { failCountdown = n; }
+
+void allowUnnamedTemporaries(bool) {}
+
+void setFileOperationHook(std::function<void(int)> hook) {
+    operationHook = std::move(hook);
+    operationCount = 0;
+}
+
+namespace detail {
+void resetFiles() {
+    for (auto& f : openFiles)
+        if (f.used) discard(f);
+    failCountdown = 0;
+    operationHook = {};
+    operationCount = 0;
+}
+} // namespace detail
+
+} // namespace core

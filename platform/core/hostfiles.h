@@ -1,0 +1,64 @@
+// hostfiles.h: the host's side of the KERNEL file calls, one implementation per kind of host
+// (hostfiles_posix.cpp, hostfiles_win32.cpp). The DOS side (paths, handles, the test seam) is
+// files.cpp's; this header carries no platform type, so either side compiles without the other.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace hostfiles {
+
+// The folder of drive C: as a host path, or empty when there is none. On Windows paths are
+// UTF-8 here and wide at the system calls.
+std::string driveRoot();
+
+// The character that joins a folder and a name on this host.
+char separator();
+
+// Turns one component of a DOS path (code page 1252, in lower case, not "." or "..") into the
+// name the host stores; false when the host cannot hold it as a plain file name.
+bool hostName(std::string& component);
+
+// Whether path is a regular file (not a folder, FIFO or device).
+bool isRegularFile(const std::string& path);
+
+// Opens a regular file for binary reading without waiting on a FIFO or device; null otherwise.
+std::FILE* openForReading(const std::string& path);
+
+// Sets BRENVALE_DRIVE_C for this process.
+void setDriveFolder(const std::filesystem::path& folder);
+
+// A save in progress: the new text goes to a temporary file beside the target.
+struct Save {
+    std::intptr_t handle = -1; // the host's file descriptor or handle; -1: none
+    bool unnamed = false;      // written to a file without a name yet (POSIX O_TMPFILE)
+    std::string target;        // the file the save replaces
+    std::string temp;          // the temporary file's name once it has one
+    unsigned mode = 0;         // POSIX: the mode an existing target keeps
+    bool keepMode = false;
+};
+
+// Counts one file operation of the test seam; true when it is to fail.
+using FailStep = bool (*)();
+
+// Starts a save of path: checks that the file may be written (or made, when create is true),
+// makes the drive folder on first write and opens the temporary file. False leaves nothing.
+bool beginSave(const std::string& path, bool create, FailStep fail, Save& save);
+
+// Appends bytes to the temporary file; false when the host did not take them all.
+bool writeSave(Save& save, const char* data, std::size_t count);
+
+// Puts the finished file in place: the data flushed to disk, the file closed and moved over the
+// target. False leaves the target as it was; the temporary file is then still to be discarded.
+bool finishSave(Save& save, FailStep fail);
+
+// Makes the move of a finished save last through a crash where the host needs a second step
+// for it (POSIX: flushing the folder that holds the file).
+void persistMove(const Save& save);
+
+// Closes and removes what a save left, whatever state it is in.
+void discardSave(Save& save);
+
+} // namespace hostfiles

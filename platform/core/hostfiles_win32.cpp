@@ -1,0 +1,277 @@
+// hostfiles_win32.cpp: drive C: on Windows, through the wide-character API with "\\?\" paths, so
+// long and non-ASCII names work. Drive C: is %APPDATA%\Brenvale (or BRENVALE_DRIVE_C), never the
+// root of a real drive. A save writes a temporary file in the target's folder, flushes it to disk
+// and moves it over the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+#include "platform/core/hostfiles.h"
+
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/core/ansi.h"
+
+namespace hostfiles {
+namespace {
+
+std::wstring ignoredDrive; // the relative BRENVALE_DRIVE_C last reported
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n, nullptr, nullptr);
+    return result;
+}
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(std::size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n);
+    return result;
+}
+
+// The path as the system calls take it: "\\?\C:\..." or "\\?\UNC\server\...", which lifts the
+// MAX_PATH limit and passes every name through as it is.
+std::wstring systemPath(const std::string& path) {
+    const std::wstring w = wide(path);
+    if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+    if (w.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + w.substr(2);
+    return L"\\\\?\\" + w;
+}
+
+std::wstring environment(const wchar_t* name) {
+    const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+    if (n == 0) return {};
+    std::wstring value(n, L'\0');
+    const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
+    value.resize(got < n ? got : 0);
+    return value;
+}
+
+// A folder given by its full path: a drive letter and a separator, or a server share.
+bool isAbsolute(const std::wstring& p) {
+    const bool letter = p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) &&
+                        p[1] == L':' && (p[2] == L'\\' || p[2] == L'/');
+    const bool share = p.size() >= 3 && (p[0] == L'\\' || p[0] == L'/') && (p[1] == L'\\' || p[1] == L'/');
+    return letter || share;
+}
+
+// One separator, no trailing one: the folder a name is appended to.
+std::wstring folderPath(std::wstring p) {
+    for (wchar_t& c : p)
+        if (c == L'/') c = L'\\';
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    return p;
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+// The temporary files of a save of name: name, ".tmp" and six letters or digits.
+constexpr const char* tempMark = ".tmp";
+constexpr int tempLetters = 6;
+constexpr char tempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string tempName(const std::string& name) {
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> letter(0, int(sizeof tempAlphabet) - 2);
+    std::string result = name + tempMark;
+    for (int i = 0; i < tempLetters; ++i) result += tempAlphabet[letter(generator)];
+    return result;
+}
+
+bool isTempOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + tempMark;
+    if (entry.size() != prefix.size() + tempLetters || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (std::strchr(tempAlphabet, entry[i]) == nullptr) return false;
+    return true;
+}
+
+// Removes the temporary files that earlier saves of name left when they were killed. A save
+// still running holds its file open without sharing it for deletion, so its file stays.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(systemPath(folder + "\\" + name + tempMark + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        const std::string entry = utf8(found.cFileName);
+        if (isTempOf(entry, name)) DeleteFileW(systemPath(folder + "\\" + entry).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Makes the drive folder itself on first write; a missing parent makes the write fail.
+bool ensureFolder(const std::string& root) {
+    const std::wstring path = systemPath(root);
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether this user may open the existing file for writing (its attributes and rights).
+bool mayWrite(const std::string& path) {
+    const HANDLE h = CreateFileW(systemPath(path).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+HANDLE handleOf(const Save& save) { return reinterpret_cast<HANDLE>(save.handle); }
+
+} // namespace
+
+std::string driveRoot() {
+    const std::wstring dir = environment(L"BRENVALE_DRIVE_C");
+    if (!dir.empty()) {
+        if (isAbsolute(dir)) return utf8(folderPath(dir));
+        // A relative folder would depend on where the program was started: it is ignored, and
+        // said once per value.
+        if (ignoredDrive != dir) {
+            ignoredDrive = dir;
+            std::fprintf(stderr, "brenvale: BRENVALE_DRIVE_C \"%s\" is not an absolute path; it is ignored\n",
+                         utf8(dir).c_str());
+        }
+    }
+    // The user's roaming application data, as programs keep their settings there.
+    const std::wstring appData = environment(L"APPDATA");
+    if (isAbsolute(appData)) return utf8(folderPath(appData)) + "\\Brenvale";
+    return {};
+}
+
+char separator() { return '\\'; }
+
+bool hostName(std::string& component) {
+    std::string name;
+    for (const char c : component) {
+        const char32_t u = core::ansiToCodePoint(static_cast<unsigned char>(c));
+        // Characters no Windows file name may hold.
+        if (u < 0x80 && std::strchr("<>\"|?*", char(u)) != nullptr) return false;
+        if (u < 0x80) {
+            name += char(u);
+        } else if (u < 0x800) {
+            name += char(0xC0 | (u >> 6));
+            name += char(0x80 | (u & 0x3F));
+        } else {
+            name += char(0xE0 | (u >> 12));
+            name += char(0x80 | ((u >> 6) & 0x3F));
+            name += char(0x80 | (u & 0x3F));
+        }
+    }
+    // Windows drops trailing dots and blanks, so the name would be another file's.
+    if (name.back() == '.' || name.back() == ' ') return false;
+    // The device names open a device, whatever the folder and extension.
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* d : devices)
+        if (stem == d) return false;
+    if (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '0' &&
+        stem[3] <= '9')
+        return false;
+    component = name;
+    return true;
+}
+
+bool isRegularFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+std::FILE* openForReading(const std::string& path) {
+    const HANDLE h = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) _close(fd);
+    return file;
+}
+
+void setDriveFolder(const std::filesystem::path& folder) {
+    SetEnvironmentVariableW(L"BRENVALE_DRIVE_C", folder.wstring().c_str());
+}
+
+bool beginSave(const std::string& path, bool create, FailStep fail, Save& save) {
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return false;
+    if (exists && ((attributes & FILE_ATTRIBUTE_READONLY) || !mayWrite(path))) return false;
+    if (!exists && !create) return false;
+    if (fail()) return false;
+    if (!ensureFolder(driveRoot())) return false;
+    save = Save{};
+    save.target = path;
+    const std::string folder = folderOf(path);
+    removeStaleTemporaries(folder, nameOf(path));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = folder + "\\" + tempName(nameOf(path));
+        // Not shared: no other program reads a half-written file, and no clean-up deletes it.
+        const HANDLE h = CreateFileW(systemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            save.handle = reinterpret_cast<std::intptr_t>(h);
+            save.temp = temp;
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return false;
+}
+
+bool writeSave(Save& save, const char* data, std::size_t count) {
+    while (count > 0) {
+        const DWORD chunk = count > 0x40000000u ? 0x40000000u : DWORD(count);
+        DWORD written = 0;
+        if (!WriteFile(handleOf(save), data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool finishSave(Save& save, FailStep fail) {
+    bool ok = !fail() && FlushFileBuffers(handleOf(save));
+    const HANDLE h = handleOf(save);
+    save.handle = -1;
+    const bool closeFails = fail();
+    if (!CloseHandle(h) || closeFails) ok = false;
+    if (ok && (fail() || !MoveFileExW(systemPath(save.temp).c_str(), systemPath(save.target).c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
+        ok = false;
+    if (ok) save.temp.clear();
+    return ok;
+}
+
+void persistMove(const Save&) {
+    // MOVEFILE_WRITE_THROUGH returns only once the move is on disk.
+}
+
+void discardSave(Save& save) {
+    if (save.handle != -1) CloseHandle(handleOf(save));
+    if (!save.temp.empty()) DeleteFileW(systemPath(save.temp).c_str());
+    save = Save{};
+}
+
+} // namespace hostfiles

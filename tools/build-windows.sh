@@ -1,0 +1,12 @@
+#!/bin/sh
+# build-windows.sh: cross-builds the Windows programs on Debian into build-windows/ with mingw-w64
+# (installed through apt-get when missing): brenvale-replay.exe, statically linked.
+# Usage: tools/build-windows.sh [extra cmake configure arguments]
+set -e
+cd "$(dirname "$0")/.."
+tools/setup.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zip cmake make
+jobs=${BRENVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBRENVALE_WERROR=ON "$@"
+cmake --build build-windows -j"$jobs"
