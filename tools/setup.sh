@@ -5,7 +5,8 @@
 set -e
 packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick \
-appstream dpkg-dev emscripten chromium wine wine64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zip"
+appstream dpkg-dev emscripten chromium firefox-esr webkit2gtk-driver wine wine64 g++-mingw-w64-x86-64-posix \
+libz-mingw-w64-dev zip"
 [ $# -gt 0 ] && packages="$*"
 missing=""
 for p in $packages; do
@@ -18,8 +19,9 @@ if [ -n "$missing" ]; then
   $sudo apt-get install -y -q --no-install-recommends $missing
 fi
 [ $# -gt 0 ] && exit 0
-# The browser tests' one dependency, as pinned by tests/web/package-lock.json (Node and npm come
-# with the machine; Debian's own npm package conflicts with them).
+# The browser tests' drivers (playwright-core for Chromium, puppeteer-core for Firefox), as pinned
+# by tests/web/package-lock.json (Node and npm come with the machine; Debian's own npm package
+# conflicts with them).
 web="$(dirname "$0")/../tests/web"
 if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
   (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)

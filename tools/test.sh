@@ -1,7 +1,8 @@
 #!/bin/sh
 # test.sh: installs what is missing, then builds and runs every test twice (a normal build and
 # one with AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build's tests under Wine,
-# then the browser tests of the web site and the two fuzzers side by side.
+# then the browser tests of the web site (Chromium, Firefox, WebKit) and the two fuzzers side by
+# side.
 set -e
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -22,6 +23,8 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # The browser site, built once, and its tests in headless Chromium against the replay's pictures.
 tools/build-web.sh
 node tests/web/run.js build-web/site build/bin/brenvale-replay build-web/tests
+# The main sessions in Firefox and in WebKit, against the same pictures.
+node tests/web/engines.js build-web/site build/bin/brenvale-replay build-web/tests-engines
 
 fuzz/run.sh build-fuzz
 echo "All tests passed."

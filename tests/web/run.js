@@ -10,6 +10,8 @@ const { serve } = require('../../tools/web-server.js');
 const { browserExecutable, browserArguments } = require('./browser.js');
 const { decodePng } = require('./png.js');
 const { replay } = require('./replay.js');
+const { check, samePicture } = require('./picture.js');
+const { savedScene, loadSettings } = require('./sessions.js');
 
 const [site, replayProgram, work, only] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -21,10 +23,6 @@ if (!site || !replayProgram || !work) {
 const fixedSeconds = 1000000;
 const tests = [];
 function test(name, body) { tests.push({ name, body }); }
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // A browser context with one page of the site, its errors collected.
 class Visit {
@@ -115,23 +113,6 @@ class Visit {
   }
 }
 
-function samePicture(actual, expected, what) {
-  check(actual.width === expected.width && actual.height === expected.height,
-    `${what}: ${actual.width} x ${actual.height}, expected ${expected.width} x ${expected.height}`);
-  let differ = 0, first = -1;
-  for (let i = 0; i < actual.pixels.length; ++i) {
-    if (actual.pixels[i] !== expected.pixels[i]) {
-      ++differ;
-      if (first < 0) first = i;
-    }
-  }
-  if (differ > 0) {
-    const x = first % actual.width, y = Math.floor(first / actual.width);
-    const hex = (p) => '#' + p.toString(16).padStart(6, '0');
-    throw new Error(`${what}: ${differ} pixels differ, the first at (${x}, ${y}): ` +
-      `${hex(actual.pixels[first])}, expected ${hex(expected.pixels[first])}`);
-  }
-}
 
 // Replays lines in a drive C: folder of the test's own; resolves to the snapshots and events.
 function replayOf(name, lines, drive) {
@@ -231,23 +212,11 @@ test('F1 box', async (v) => {
 
 test('save, reload, load', async (v) => {
   const drive = path.join(work, 'save-drive');
-  const scene = ['menu 321', 'move 120 160', 'click 120 160', 'key TAB', 'key 1', 'move 300 200', 'rclick 300 200',
-    'move 250 120', 'click 250 120'];
-  await replayOf('save1', [...scene, 'menu 201'], drive);
+  await replayOf('save1', savedScene.lines, drive);
   const expected = await replayOf('save2', ['menu 200', 'snapshot loaded.png'], drive);
-  await v.key('Alt+o'); await v.key('o'); await v.key('s');
-  await v.click(120, 160);
-  await v.key('Tab'); await v.key('1');
-  await v.click(300, 200, 'right');
-  await v.click(250, 120);
-  await v.key('Alt+f'); await v.key('s');
-  check((await v.box()).title === 'Save Info', 'saving shows the program\'s box');
-  await v.key('Enter');
+  await savedScene.play(v);
   await v.load(true);
-  await v.key('Alt+f'); await v.key('l');
-  const loaded = await v.box();
-  check(loaded.title === 'Load Info', `loading shows ${JSON.stringify(loaded)}`);
-  await v.key('Enter');
+  await loadSettings(v);
   samePicture(await v.picture(), expected.snapshots[0], 'the scene loaded after a reload');
 });
 

@@ -1,0 +1,161 @@
+// webkit.js: the engine driver for WebKit: WebKitGTK's MiniBrowser driven by webkit2gtk-driver's
+// WebKitWebDriver (classic WebDriver over HTTP) on an Xvfb display of its own. It offers what
+// engines.js needs of a page. WebDriver classic has no preload script, so the clock cannot be
+// fixed before the page's scripts run, and no log of the page's errors: an error listener is
+// put in after each load, and engines.js finds the second the program started in.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const net = require('net');
+const { spawn } = require('child_process');
+const { splitKeys } = require('./firefox.js');
+
+function miniBrowser() {
+  if (process.env.BRENVALE_MINIBROWSER) return process.env.BRENVALE_MINIBROWSER;
+  for (const dir of ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu', '/usr/lib']) {
+    for (const api of ['webkit2gtk-4.1', 'webkit2gtk-4.0', 'webkitgtk-6.0']) {
+      const file = path.join(dir, api, 'MiniBrowser');
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  throw new Error('no MiniBrowser: install webkit2gtk-driver (tools/setup.sh) or set BRENVALE_MINIBROWSER');
+}
+
+// Starts Xvfb on a display no one uses; resolves to the process and the display's name.
+function startDisplay() {
+  return new Promise((resolve, reject) => {
+    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    let out = '';
+    x.stdout.on('data', (data) => {
+      out += data;
+      if (out.includes('\n')) resolve({ process: x, display: ':' + out.trim() });
+    });
+    x.on('error', reject);
+    x.on('exit', (code) => reject(new Error(`Xvfb ended (${code}) before it gave a display`)));
+  });
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// WebDriver's codes for the keys the sessions press.
+const keyValues = {
+  Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Alt: '\uE00A', Escape: '\uE00C',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Delete: '\uE017',
+};
+for (let n = 1; n <= 12; ++n) keyValues['F' + n] = String.fromCharCode(0xE031 + n - 1);
+const keyValue = (name) => keyValues[name] || name;
+const buttons = { left: 0, middle: 1, right: 2 };
+
+class WebKitEngine {
+  static async launch() {
+    const engine = new WebKitEngine();
+    engine.x = await startDisplay();
+    const port = await freePort();
+    engine.driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...process.env, DISPLAY: engine.x.display }, stdio: 'ignore' });
+    engine.base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; ++i) {
+      try {
+        await fetch(engine.base + '/status');
+        break;
+      } catch (error) {
+        if (i === 100) throw new Error('WebKitWebDriver did not start');
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+    return engine;
+  }
+
+  get name() { return 'WebKitGTK ' + this.version; }
+  get fixesClock() { return false; }
+
+  async command(method, where, body) {
+    const response = await fetch(this.base + where, {
+      method, headers: { 'Content-Type': 'application/json' }, body: body ? JSON.stringify(body) : undefined });
+    const answer = await response.json();
+    if (answer.value && answer.value.error) throw new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
+    return answer.value;
+  }
+
+  async open(url) {
+    const session = await this.command('POST', '/session', { capabilities: { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] } } } });
+    this.version = session.capabilities.browserVersion;
+    const visit = new WebKitPage(this, `/session/${session.sessionId}`);
+    await this.command('POST', `${visit.session}/window/rect`, { width: 1000, height: 700 });
+    await visit.goto(url);
+    return visit;
+  }
+
+  async close() {
+    this.driver.kill();
+    this.x.process.kill();
+  }
+}
+
+// Run in the page after a load: collects its errors where the test can read them.
+function listenForErrors() {
+  window.pageErrors = [];
+  window.addEventListener('error', (event) => window.pageErrors.push(`page error: ${event.message}`));
+  window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(`page error: ${event.reason}`));
+}
+
+class WebKitPage {
+  constructor(engine, session) {
+    this.engine = engine;
+    this.session = session;
+    this.earlier = [];
+  }
+
+  command(method, where, body) { return this.engine.command(method, this.session + where, body); }
+
+  async goto(url) {
+    await this.command('POST', '/url', { url });
+    await this.evaluate(listenForErrors);
+  }
+
+  async reload() {
+    this.earlier.push(...await this.pageErrors());
+    await this.command('POST', '/refresh', {});
+    await this.evaluate(listenForErrors);
+  }
+
+  async pageErrors() { return (await this.evaluate(() => window.pageErrors || [])) || []; }
+  async errorsSoFar() { return [...this.earlier, ...await this.pageErrors()]; }
+
+  evaluate(fn, ...args) {
+    return this.command('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments);`, args });
+  }
+
+  pointer(actions) {
+    return this.command('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse',
+      parameters: { pointerType: 'mouse' }, actions }] });
+  }
+
+  async move(x, y) { await this.pointer([{ type: 'pointerMove', x: Math.floor(x), y: Math.floor(y), origin: 'viewport', duration: 0 }]); }
+  async down(button = 'left') { await this.pointer([{ type: 'pointerDown', button: buttons[button] }]); }
+  async up(button = 'left') { await this.pointer([{ type: 'pointerUp', button: buttons[button] }]); }
+
+  async key(spec) {
+    const { modifiers, key } = splitKeys(spec);
+    const actions = [];
+    for (const m of modifiers) actions.push({ type: 'keyDown', value: keyValue(m) });
+    actions.push({ type: 'keyDown', value: keyValue(key) }, { type: 'keyUp', value: keyValue(key) });
+    for (const m of modifiers.reverse()) actions.push({ type: 'keyUp', value: keyValue(m) });
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions }] });
+  }
+
+  async close() { await this.command('DELETE', ''); }
+}
+
+module.exports = { WebKitEngine };
