@@ -3,15 +3,17 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/core/backend.h"
+#include "platform/core/state.h"
 
 namespace {
 unsigned long randomState = 1;
 }
 
 int64_t currentTime() {
-    if (platform::Backend* b = platform::backend()) return b->currentTime();
-    return int64_t(std::time(nullptr));
+    platform::Backend* b = platform::backend();
+    const int64_t now = b != nullptr ? b->currentTime() : int64_t(std::time(nullptr));
+    core::detail::recordTime(now);
+    return now;
 }
 
 void seedRandom(unsigned int seed) { randomState = seed; }

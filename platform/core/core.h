@@ -143,11 +143,25 @@ void setFileOperationHook(std::function<void(int)> hook);
 // them use named ones as on hosts without, for tests of both ways.
 void allowUnnamedTemporaries(bool allowed);
 
+// ---- Session recording ---------------------------------------------------------------------
+
+// Receives each line of a recording, its '\n' included, as soon as the line is whole.
+using RecordSink = std::function<void(const std::string& line)>;
+// Writes every input the program receives from now on as replay script lines (those of
+// brenvale-replay) to sink: the clock the program reads and the window's client size first,
+// then each mouse message, raw key message, character, resize, menu choice, close and uncovered
+// part as the window procedure gets it, one line each. carriedFiles are DOS paths of files the
+// replay needs as the session had them (the settings file): their content is written first, and
+// again before the next input when something other than the program's own save changed them.
+void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles = {});
+// Stops writing; the sink is dropped.
+void stopRecording();
+
 // ---- Lifetime ------------------------------------------------------------------------------
 
 // Brings the core back to how a process starts, so WinMain can run again: forgets every window,
 // class, object, open file and queued message, the accounting, the GDI tracer and the paint
-// observer, the Alt key's state, the message clock, and seeds the random generator with 1. The
+// observer, the Alt key's state, the message clock and any recording, and seeds the random generator with 1. The
 // installed backend and the program's resources stay, as the main() that installed them left
 // them. The replay tool calls it before each session, the tests before each run.
 void resetState();

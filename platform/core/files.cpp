@@ -356,6 +356,7 @@ HFILE _lclose(HFILE file) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    core::detail::recordFileWritten(f->target);
     *f = OpenWrite{};
     return 0;
 }

@@ -137,6 +137,7 @@ HFILE _lclose(HFILE file) {
         return HFILE_ERROR;
     }
     hostfiles::persistMove(f->save);
+    core::detail::recordFileWritten(f->save.target);
     *f = OpenWrite{};
     return 0;
 }

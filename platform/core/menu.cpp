@@ -94,6 +94,7 @@ const MenuNode* findMenuItem(HWND window, UINT id) {
 bool chooseMenuItem(HWND window, UINT id) {
     const MenuNode* item = findMenuItem(window, id);
     if (item == nullptr || item->grayed) return false;
+    detail::recordAction("menu " + std::to_string(id));
     PostMessage(window, WM_COMMAND, WPARAM(id), 0);
     return true;
 }

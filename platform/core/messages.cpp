@@ -81,6 +81,7 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
             *msg = s.input.front();
             s.input.pop_front();
             noteKeyboard(*msg);
+            recordInput(*msg);
             return TRUE;
         }
         if (s.quitPosted) {

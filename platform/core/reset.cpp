@@ -11,6 +11,7 @@ void resetState() {
     // windows and classes included, takes its first value at once.
     resetObjects();
     resetFiles();
+    resetRecording();
     state() = State{};
     setGdiTracer({});
     seedRandom(1); // the C library's generator starts from seed 1

@@ -120,4 +120,13 @@ void flushDrawing(Win16Window* window);
 void resetFiles();
 uint32_t toPixel(COLORREF color);
 
+// The session recorder's hooks (record.cpp); each does nothing while no recording runs.
+bool recording();
+void recordTime(int64_t seconds);          // the clock as the program first read it
+void recordClient(int width, int height);  // the main window's first client size
+void recordInput(const MSG& message);      // an input message as GetMessage hands it out
+void recordAction(const std::string& line); // a resize, menu choice, close or uncovering
+void recordFileWritten(const std::string& hostPath); // the program saved that file
+void resetRecording();
+
 } // namespace core::detail

@@ -95,6 +95,7 @@ BOOL ShowWindow(HWND window, int16_t) {
     }
     w->clientWidth = std::max(0, std::min(width, 32767));
     w->clientHeight = std::max(0, std::min(height, 32767));
+    if (window == core::mainWindow()) recordClient(w->clientWidth, w->clientHeight);
     flushDrawing(w);
     w->surface.resize(w->clientWidth, w->clientHeight);
     w->unshown = raster::Box{0, 0, w->clientWidth, w->clientHeight};
@@ -166,6 +167,7 @@ void resizeClient(HWND window, int width, int height) {
     const bool widthChanged = width != w->clientWidth;
     const bool heightChanged = height != w->clientHeight;
     if (!widthChanged && !heightChanged) return;
+    recordAction("size " + std::to_string(width) + ' ' + std::to_string(height));
     // Keep the old pixels where they still fit; the new parts start white.
     flushDrawing(w);
     raster::Surface grown;
@@ -204,10 +206,17 @@ void resizeClient(HWND window, int width, int height) {
     }
 }
 
-void expose(HWND window, const RECT& rect) { InvalidateRect(window, &rect, TRUE); }
+void expose(HWND window, const RECT& rect) {
+    if (liveWindow(window) == nullptr) return;
+    recordAction("expose " + std::to_string(rect.left) + ' ' + std::to_string(rect.top) + ' ' +
+                 std::to_string(rect.right) + ' ' + std::to_string(rect.bottom));
+    InvalidateRect(window, &rect, TRUE);
+}
 
 void postClose(HWND window) {
-    if (liveWindow(window) != nullptr) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (liveWindow(window) == nullptr) return;
+    recordAction("close");
+    PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 } // namespace core

@@ -28,6 +28,7 @@ bool HeadlessBackend::waitForInput() { return inputSource ? inputSource() : fals
 void HeadlessBackend::present(HWND window, const RECT& rect) {
     const raster::Surface* s = core::surface(window);
     if (s == nullptr || window != openedWindow) return;
+    ++presents;
     if (shown.width != s->width || shown.height != s->height) {
         shown = *s;
         return;

@@ -37,6 +37,8 @@ public:
     // The menu bar as last shown, with its marks; null before the window opened.
     const core::MenuNode* shownMenu() const { return hasMenu ? &menuCopy : nullptr; }
     int boxesShown() const { return boxCount; }
+    // How many times pixels were presented, to tell a new frame from the last one.
+    int presentCount() const { return presents; }
     int menuBarActivations() const { return menuBarCount; }
     platform::CursorShape cursor() const { return cursorShown; }
     bool cursorHidden() const { return cursorNone; }
@@ -62,6 +64,7 @@ private:
     core::MenuNode menuCopy;
     bool hasMenu = false;
     int boxCount = 0;
+    int presents = 0;
     int menuBarCount = 0;
     platform::CursorShape cursorShown = platform::CursorShape::Arrow;
     bool cursorNone = true;

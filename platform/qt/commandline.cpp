@@ -49,12 +49,14 @@ const ToolkitOption* toolkitOption(std::string_view arg, bool& equalForm) {
 }
 
 void printHelp(std::ostream& out, const char* settingsFile) {
-    out << "usage: brenvale [--help | --version] [TOOLKIT OPTION]...\n"
+    out << "usage: brenvale [--help | --version] [--record FILE] [TOOLKIT OPTION]...\n"
            "Brenvale composes a town landscape in false perspective in one window: the left\n"
            "button places building sets and drags the horizon, F1 in the window shows the help.\n"
            "\n"
-           "  -h, --help     print this help and exit\n"
-           "      --version  print the version and exit\n"
+           "  -h, --help       print this help and exit\n"
+           "      --version    print the version and exit\n"
+           "      --record FILE  write every input of the session to FILE as it comes, as a\n"
+           "                   script that brenvale-replay plays back frame for frame\n"
            "\n"
            "The toolkit's options (-platform NAME, -display NAME, -style NAME, ...) pass on to Qt.\n"
            "\n"
@@ -81,9 +83,21 @@ int usageError(std::ostream& err, const std::string& message) {
 } // namespace
 
 int readCommandLine(int argc, const char* const* argv, const char* version, const char* settingsFile,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, std::string& recordFile) {
+    recordFile.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--record" || arg.starts_with("--record=")) {
+            if (!recordFile.empty()) return usageError(err, "option '--record' given twice");
+            if (arg == "--record") {
+                if (i + 1 >= argc) return usageError(err, "option '--record' needs a value");
+                recordFile = argv[++i];
+            } else {
+                recordFile = std::string(arg.substr(9));
+            }
+            if (recordFile.empty()) return usageError(err, "option '--record' needs a value");
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
             printHelp(out, settingsFile);
             return 0;

@@ -2,7 +2,8 @@
 # commandline_check.sh: the desktop program's command line and its start without a display, run
 # on the built binary with no display in the environment: --help and --version print and exit 0,
 # a wrong command line says why on standard error and exits 2, no display exits 1 with one line
-# (also when DISPLAY names no server), and a chosen platform starts the program as usual.
+# (also when DISPLAY names no server), and a chosen platform starts the program as usual; --record
+# writes the start of a session, or refuses a file it cannot write.
 # Usage: commandline_check.sh BRENVALE VERSION WORKDIR
 set -eu
 brenvale=$1
@@ -36,7 +37,7 @@ for option in --help -h; do
   run "$brenvale" "$option"
   expectStatus 0 "$option"
   expectEmpty err "$option"
-  [ "$(head -n 1 "$work/out")" = "usage: brenvale [--help | --version] [TOOLKIT OPTION]..." ] ||
+  [ "$(head -n 1 "$work/out")" = "usage: brenvale [--help | --version] [--record FILE] [TOOLKIT OPTION]..." ] ||
     fail "$option: the first line is \"$(head -n 1 "$work/out")\""
   expectLine out "  $work/drive/brenvale.dat" "$option (the settings file here)"
   grep -qF 'brenvale-replay' "$work/out" || fail "$option: no word of brenvale-replay"
@@ -66,7 +67,18 @@ scene.dat|unexpected argument 'scene.dat': brenvale opens no files
 -platform|option '-platform' needs a value
 -style fusion extra|unexpected argument 'extra': brenvale opens no files
 -platform offscreen --version=2|unknown option '--version=2'
+--record|option '--record' needs a value
+--record=|option '--record' needs a value
+--record a.replay --record=b.replay|option '--record' given twice
 CASES
+
+# A recording that cannot be written: the reason on standard error and status 2, before the
+# display is looked for.
+run "$brenvale" --record "$work/no-such-folder/session.replay"
+expectStatus 2 "--record into a missing folder"
+expectEmpty out "--record into a missing folder"
+expectLine err "brenvale: cannot write the recording $work/no-such-folder/session.replay: No such file or directory" \
+  "--record into a missing folder"
 
 # No display: one line and status 1, before the toolkit is made.
 run "$brenvale"
@@ -97,4 +109,15 @@ for how in "-platform offscreen" "QT_QPA_PLATFORM=offscreen"; do
   expectStatus 0 "$how"
   [ "$(cat "$work/frame")" = F ] || fail "$how: no first frame"
 done
-echo "commandline: --help, --version, 7 wrong command lines, no display and a chosen platform hold"
+
+# A recorded start: the settings file on drive C: first, the clock, the client size, the close.
+mkdir -p "$work/drive"
+printf '1\r\n"2"\r\n' > "$work/drive/brenvale.dat"
+run env BRENVALE_FIRST_FRAME_FD=3 "$brenvale" -platform offscreen --record="$work/start.replay" 3> "$work/frame"
+expectStatus 0 "--record"
+[ "$(sed -n 1p "$work/start.replay")" = 'file "c:\\brenvale.dat" "1\r\n\"2\"\r\n"' ] ||
+  fail "--record: the first line is $(sed -n 1p "$work/start.replay")"
+sed -n 2p "$work/start.replay" | grep -qx 'time [0-9]*' || fail "--record: no time line"
+[ "$(sed -n '3,$p' "$work/start.replay" | tr '\n' '|')" = "client 460 230|close|" ] ||
+  fail "--record: the recording is $(cat "$work/start.replay")"
+echo "commandline: --help, --version, 10 wrong command lines, an unwritable recording, no display, a chosen platform and a recorded start hold"

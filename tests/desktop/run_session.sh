@@ -31,18 +31,12 @@ title="'Brenvale' tool -  press key <F1> for Help"
 
 rm -rf "$work"
 mkdir -p "$work/replay-c" "$work/desktop-c" "$work/replay"
-xvfbPid=""
-programPid=""
-cleanup() {
-  [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-}
-trap cleanup EXIT INT TERM
 
 fail() {
   echo "$(basename "$session"): $*" >&2
   exit 1
 }
+. "$(dirname "$0")/xsession.sh"
 
 # Session lines without comments, one action per line.
 actions() {
@@ -69,31 +63,10 @@ done > "$work/session.replay"
 
 # ---- The desktop: a private X server and the real program --------------------------------------
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfbPid=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"
-  sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
-# In a sanitizer build, leaks of the system libraries behind the toolkit are not the program's.
-LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
+startXvfb
 
 BRENVALE_DRIVE_C="$work/desktop-c" "$brenvale" > "$work/brenvale.log" 2>&1 &
 programPid=$!
-
-# Waits until the command succeeds, for at most ten seconds.
-waitFor() {
-  i=0
-  until "$@" > /dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
 
 visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
 waitFor visibleWindow "^'Brenvale' tool" || fail "the window did not open"
@@ -233,15 +206,5 @@ while read -r verb a b c rest <&3; do
   esac
 done 3< "$work/actions"
 
-# The menu's "&quit" ends the program with exit value 0.
-xdotool key alt+f q
-i=0
-while kill -0 "$programPid" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "the program did not end after \"&quit\""
-  sleep 0.1
-done
-status=0
-wait "$programPid" || status=$?
-programPid=""
-[ "$status" -eq 0 ] || fail "the program ended with $status"
+quitProgram
 echo "$(basename "$session"): $n snapshots equal the replay's"

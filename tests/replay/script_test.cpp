@@ -55,6 +55,11 @@ TEST(ScriptParser, AcceptsEveryKindOfLine) {
         {"expect cursor sizens", Op::ExpectCursor, {}, "cursor"},
         {"expect menubar 1", Op::ExpectMenuBar, {1}, "menu bar activations"},
         {"snapshot out/a.png", Op::Snapshot, {}, "a snapshot in a subfolder"},
+        {"time -5", Op::Time, {}, "a recorded clock before 1970"},
+        {"keydown 0x41 97", Op::KeyDown, {}, "a raw key press"},
+        {"keyup 0x79 0 sys", Op::KeyUp, {}, "a raw system key release"},
+        {"file \"c:\\\\brenvale.dat\" \"a\\r\\n\\x00\"", Op::File, {}, "a placed file with any bytes"},
+        {"file \"c:\\\\brenvale.dat\" absent", Op::File, {}, "a removed file"},
     };
     for (const GoodLine& c : cases) {
         std::vector<Command> commands;
@@ -80,6 +85,18 @@ TEST(ScriptParser, KeepsTheValuesOfArguments) {
     EXPECT_EQ(commands[2].keys[0].character, 0x41);
     EXPECT_EQ(commands[3].expected.text, "\xb4\t");
     EXPECT_EQ(commands[4].text, "caf\xe9.png") << "UTF-8 becomes Windows-1252";
+    for (const char* line : {"time 9007199254740993", "keydown 0x79 0 sys", "keyup 0x43 99",
+                             "file \"c:\\\\b.dat\" \"1\\r\\n\\xff\"", "file \"c:\\\\b.dat\" absent"})
+        ASSERT_TRUE(replay::parseLine(line, 1, commands, error)) << line << ": " << error;
+    EXPECT_EQ(commands[5].seconds, 9007199254740993LL) << "a clock beyond an int";
+    EXPECT_EQ(commands[6].keys[0].virtualKey, VK_F10);
+    EXPECT_TRUE(commands[6].keys[0].system);
+    EXPECT_EQ(commands[7].keys[0].character, 99);
+    EXPECT_FALSE(commands[7].keys[0].system);
+    EXPECT_EQ(commands[8].text, "c:\\b.dat");
+    EXPECT_EQ(commands[8].bytes, "1\r\n\xff");
+    EXPECT_FALSE(commands[8].absent);
+    EXPECT_TRUE(commands[9].absent);
 }
 
 TEST(ScriptParser, BlankAndCommentLinesGiveNoCommand) {
@@ -147,6 +164,17 @@ TEST(ScriptParser, RejectsMalformedLinesWithAMessage) {
         {"snapshot a/", "the snapshot file must be a relative path inside the output folder, got \"a/\""},
         {std::string("size \0 1", 8), "expected a number for W, got \"\\x00\""},
         {"\x01\x02", "unknown command \"\\x01\\x02\""},
+        {"wheel 0 120", "unknown command \"wheel\""},
+        {"time", "missing SECONDS"},
+        {"time 1.5", "expected a whole number of seconds, got \"1.5\""},
+        {"keydown 0x41", "missing CHAR"},
+        {"keydown 0x10000 0", "VK out of range (0 to 65535): \"0x10000\""},
+        {"keyup 0x41 256", "CHAR out of range (0 to 255): \"256\""},
+        {"keydown 0x41 97 alt", "expected sys, got \"alt\""},
+        {"keydown 0x41 97 sys sys", "unexpected \"sys\" after the arguments"},
+        {"file", "missing the DOS path"},
+        {"file \"c:\\\\a\"", "missing the content (a string, or absent)"},
+        {"file \"c:\\\\a\" gone", "expected the content as a string, or absent, got \"gone\""},
         {std::string(100, 'z'), "unknown command \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\""},
     };
     for (const BadLine& c : cases) {
@@ -169,6 +197,8 @@ TEST(ScriptParser, ScriptErrorsNameTheirLine) {
         {"key a\nclient 100 100", 2, "client must come before the first action or check"},
         {"dump scene\nclient 100 100", 2, "client must come before the first action or check"},
         {"client 1 1\ngdi on\nclient 2 2", 3, "client given twice"},
+        {"key a\ntime 5", 2, "time must come before the first action or check"},
+        {"time 1\nclient 2 2\ntime 3", 3, "time given twice"},
     };
     for (const Case& c : cases) {
         replay::ParsedScript script;
@@ -190,6 +220,10 @@ TEST(ScriptParser, SetupLinesAreTheLeadingClientAndGdiLines) {
     EXPECT_EQ(script.commands[1].line, 3);
     ASSERT_TRUE(replay::parseScript("", script, line, error));
     EXPECT_TRUE(script.commands.empty());
+    // A recording's head: the files, the clock and the client size.
+    ASSERT_TRUE(replay::parseScript("file \"c:\\\\a\" \"x\"\ntime 5\nclient 9 9\nmove 1 1\nfile \"c:\\\\a\" absent\n",
+                                    script, line, error)) << error;
+    EXPECT_EQ(script.setupCount, 3u);
 }
 
 struct KeyCase {

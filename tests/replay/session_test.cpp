@@ -275,6 +275,9 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         {{"--frob", "s"}, 2, "brenvale-replay: unknown option --frob"},
         {{"s", "--out"}, 2, "brenvale-replay: --out needs a value"},
         {{"--out=", "s"}, 2, "brenvale-replay: --out needs a value"},
+        {{"--frames", "f", "--check", "s"}, -1, ""},
+        {{"--frames", "s"}, 2, "brenvale-replay: no script given"},
+        {{"--check=yes", "s"}, 2, "brenvale-replay: unknown option --check"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"brenvale-replay"};
@@ -293,6 +296,16 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
     EXPECT_EQ(options.goldenDir, "g");
     EXPECT_EQ(options.driveC, "d");
     EXPECT_EQ(options.script, "-");
+    EXPECT_FALSE(options.check);
+    // A check compares with the pictures beside its script unless told otherwise.
+    for (const auto& [script, golden] : {std::pair{"bugs/report.replay", "bugs"}, {"report.replay", "."}, {"-", "."}}) {
+        replay::Options checked;
+        const char* checkArgs[] = {"brenvale-replay", "--check", "--frames=f", script};
+        ASSERT_EQ(replay::parseArguments(4, checkArgs, checked, out, err), -1);
+        EXPECT_TRUE(checked.check);
+        EXPECT_EQ(checked.goldenDir, golden) << script;
+        EXPECT_EQ(checked.framesDir, "f");
+    }
     std::string text;
     EXPECT_FALSE(replay::readScript("/nonexistent/script.replay", text, err));
 }

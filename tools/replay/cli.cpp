@@ -1,5 +1,6 @@
 // cli.cpp: the command line of brenvale-replay and the reading of its script.
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -10,10 +11,14 @@ namespace replay {
 namespace {
 
 constexpr const char* usage =
-    "usage: brenvale-replay [--drive-c DIR] [--time SECONDS] [--out DIR] [--golden DIR] SCRIPT\n"
+    "usage: brenvale-replay [--drive-c DIR] [--time SECONDS] [--out DIR] [--golden DIR]\n"
+    "                       [--frames DIR] [--check] SCRIPT\n"
     "Runs the program on a scripted session (SCRIPT - reads standard input) and prints what\n"
-    "happens as JSON Lines. Exit status: 0, 1 when an expect failed or the GDI object accounting\n"
-    "found a fault, 2 for a script error.\n";
+    "happens as JSON Lines. --frames writes every presented frame to DIR as a numbered PNG, with\n"
+    "frames.json saying which script line each shows. --check prints nothing but the first\n"
+    "failed expect or snapshot (compared with the picture beside the script) as SCRIPT:LINE.\n"
+    "Exit status: 0, 1 when an expect failed or the GDI object accounting found a fault, 2 for a\n"
+    "script error.\n";
 
 constexpr std::size_t maxScriptSize = std::size_t(64) << 20;
 
@@ -43,10 +48,15 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
             haveScript = true;
             continue;
         }
+        if (arg == "--check") {
+            options.check = true;
+            continue;
+        }
         std::string_view value;
         const std::size_t equals = arg.find('=');
         std::string_view option = arg.substr(0, equals);
-        if (option != "--drive-c" && option != "--time" && option != "--out" && option != "--golden")
+        if (option != "--drive-c" && option != "--time" && option != "--out" && option != "--golden" &&
+            option != "--frames")
             return usageError(err, "unknown option " + std::string(option));
         if (equals != arg.npos) {
             value = arg.substr(equals + 1);
@@ -62,11 +72,18 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
             if (ec != std::errc() || end != value.data() + value.size())
                 return usageError(err, "--time needs a whole number of seconds, got " + std::string(value));
             options.time = seconds;
+        } else if (option == "--frames") {
+            options.framesDir = value;
         } else {
             (option == "--drive-c" ? options.driveC : option == "--out" ? options.outDir : options.goldenDir) = value;
         }
     }
     if (!haveScript) return usageError(err, "no script given");
+    // A check compares its snapshots with the pictures beside the script, as a scenario does.
+    if (options.check && options.goldenDir.empty()) {
+        const std::string folder = options.script == "-" ? std::string() : std::filesystem::path(options.script).parent_path().string();
+        options.goldenDir = folder.empty() ? "." : folder;
+    }
     return -1;
 }
 

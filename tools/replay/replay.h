@@ -28,6 +28,8 @@ struct Options {
     std::string outDir = ".";       // where snapshots go
     std::string goldenDir;          // empty: snapshots are not compared
     std::string script;             // the script file, "-" for standard input
+    std::string framesDir;          // empty: no frames; else every presented frame goes there
+    bool check = false;             // stop at the first failed check and say where on err
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help, 2 after
@@ -56,6 +58,9 @@ public:
     // Called each time the program has finished with a line (and once after the window closed),
     // after the accounting check, with that line's number (0 before the first).
     void setSettledObserver(std::function<void(int line)> observer) { settledObserver = std::move(observer); }
+    // Records what the program receives in this session, as a front end's --record does, to sink
+    // (for tests: a recorded replay must replay the same).
+    void setRecordSink(core::RecordSink sink) { recordSink = std::move(sink); }
 
 private:
     bool load(std::string_view text);
@@ -74,6 +79,13 @@ private:
     const raster::Surface& picture() const;
     const core::MenuNode* menu() const;
     void setTracing(bool on);
+    // Recorded sessions (recorded.cpp): drive C:'s files, the frames, the first failed check.
+    void prepareDrive();
+    void removeTemporaryDrive();
+    bool placeFile(const Command& c);
+    void writeFrame();
+    void writeFrameIndex();
+    void reportCheck(int line, const std::string& what);
 
     Options options;
     std::string name;
@@ -99,6 +111,11 @@ private:
     int liveReported[3] = {0, 0, 0}; // brushes, pens and DCs live at the last fault event
     bool faultFound = false;
     std::function<void(int)> settledObserver;
+    core::RecordSink recordSink;
+    std::string temporaryDrive;   // a drive C: made for a script that places files, removed at the end
+    int framePresents = -1;       // the backend's present count at the last frame
+    std::vector<std::pair<std::string, int>> frames; // file, script line
+    bool checkReported = false;   // --check: a failed check was reported, the run stops
 };
 
 // Runs a whole script on the program (the real one unless told) and returns the exit status.

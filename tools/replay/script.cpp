@@ -346,6 +346,57 @@ bool expectation(Lexer& lex, Command& c, std::string& error) {
     return parseFieldPath(what, c.path, error) && literal(lex, c.expected, error);
 }
 
+// The lines a recording adds to what a user writes: the session's clock, raw key messages as the
+// program got them, and a file placed on drive C:.
+bool recordedLine(const std::string& name, Lexer& lex, Command& c, std::string& error) {
+    if (name == "time") {
+        c.op = Op::Time;
+        std::string t;
+        if (!argument(lex, t, "SECONDS", error)) return false;
+        long long v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size() || t.empty()) {
+            error = "expected a whole number of seconds, got " + quoted(t);
+            return false;
+        }
+        c.seconds = v;
+        return true;
+    }
+    if (name == "keydown" || name == "keyup") {
+        c.op = name == "keydown" ? Op::KeyDown : Op::KeyUp;
+        int key = 0;
+        int character = 0;
+        if (!number(lex, "VK", 0, 65535, key, error) || !number(lex, "CHAR", 0, 255, character, error))
+            return false;
+        bool system = false;
+        if (!lex.atEnd()) {
+            int which = 0;
+            if (!choice(lex, {"sys"}, which, error)) return false;
+            system = true;
+        }
+        c.keys.push_back(KeyStroke{WORD(key), uint8_t(character), system});
+        return true;
+    }
+    // name == "file"
+    c.op = Op::File;
+    if (!argument(lex, c.text, "the DOS path", error)) return false;
+    if (lex.atEnd()) {
+        error = "missing the content (a string, or absent)";
+        return false;
+    }
+    const bool quotedContent = lex.peek() == '"';
+    if (!lex.token(c.bytes, error)) return false;
+    if (!quotedContent) {
+        if (c.bytes != "absent") {
+            error = "expected the content as a string, or absent, got " + quoted(c.bytes);
+            return false;
+        }
+        c.bytes.clear();
+        c.absent = true;
+    }
+    return true;
+}
+
 struct Syntax {
     const char* name;
     Op op;
@@ -415,6 +466,8 @@ bool arguments(const std::string& name, Lexer& lex, Command& c, std::string& err
         return true;
     }
     if (name == "expect") return expectation(lex, c, error);
+    if (name == "time" || name == "keydown" || name == "keyup" || name == "file")
+        return recordedLine(name, lex, c, error);
     error = "unknown command " + quoted(name);
     return false;
 }
@@ -456,23 +509,27 @@ bool parseScript(std::string_view text, ParsedScript& script, int& errorLine, st
         start = end + 1;
     }
     auto& commands = script.commands;
-    while (script.setupCount < commands.size() &&
-           (commands[script.setupCount].op == Op::Client || commands[script.setupCount].op == Op::GdiOn ||
-            commands[script.setupCount].op == Op::GdiOff))
-        ++script.setupCount;
+    const auto isSetup = [](Op op) {
+        return op == Op::Client || op == Op::Time || op == Op::File || op == Op::GdiOn || op == Op::GdiOff;
+    };
+    while (script.setupCount < commands.size() && isSetup(commands[script.setupCount].op)) ++script.setupCount;
     bool clientSeen = false;
+    bool timeSeen = false;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i].op != Op::Client) continue;
+        const Op op = commands[i].op;
+        if (op != Op::Client && op != Op::Time) continue;
+        const char* what = op == Op::Client ? "client" : "time";
+        bool& seen = op == Op::Client ? clientSeen : timeSeen;
         errorLine = commands[i].line;
         if (i >= script.setupCount) {
-            error = "client must come before the first action or check";
+            error = std::string(what) + " must come before the first action or check";
             return false;
         }
-        if (clientSeen) {
-            error = "client given twice";
+        if (seen) {
+            error = std::string(what) + " given twice";
             return false;
         }
-        clientSeen = true;
+        seen = true;
     }
     return true;
 }

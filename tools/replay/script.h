@@ -16,10 +16,12 @@ namespace replay {
 
 enum class Op {
     // Setup, before the program starts.
-    Client,
+    Client, Time,
     // User actions.
     Size, Move, Press, Release, Click, RightPress, RightRelease, RightClick,
-    Key, Type, Char, Menu, Command, Expose, Close,
+    Key, Type, Char, KeyDown, KeyUp, Menu, Command, Expose, Close,
+    // A file placed on drive C:, in the setup or between actions.
+    File,
     // Output and checks.
     Snapshot, DumpScene, DumpMenu, GdiOn, GdiOff,
     ExpectField, ExpectPixel, ExpectMenu, ExpectBoxes, ExpectBox, ExpectCursor, ExpectMenuBar,
@@ -32,9 +34,13 @@ struct Command {
     int line = 0;
     Op op = Op::DumpScene;
     std::vector<int> numbers;       // coordinates, sizes, identifiers, counts, as written
-    std::vector<KeyStroke> keys;    // Key, Type, Char (a Char has one stroke with no key)
+    std::vector<KeyStroke> keys;    // Key, Type, Char (a Char has one stroke with no key),
+                                    // KeyDown, KeyUp (one stroke as written)
     std::string text;               // Snapshot: the file; ExpectField: the path as written;
-                                    // ExpectCursor: arrow, sizens or none
+                                    // ExpectCursor: arrow, sizens or none; File: the DOS path
+    std::string bytes;              // File: the content
+    bool absent = false;            // File: the file is removed
+    int64_t seconds = 0;            // Time
     FieldPath path;                 // ExpectField
     Json expected;                  // ExpectField: the value; ExpectBox: {title?, text?}
     uint32_t color = 0;             // ExpectPixel: 0xffrrggbb
@@ -46,7 +52,7 @@ bool isAction(Op op);
 
 struct ParsedScript {
     std::vector<Command> commands;
-    std::size_t setupCount = 0; // the leading `client` and `gdi` lines, which run before WinMain
+    std::size_t setupCount = 0; // the leading `client`, `time`, `file` and `gdi` lines, which run before WinMain
 };
 
 // Parses one line. Returns false with an error message for a malformed line; a blank or comment

@@ -11,6 +11,7 @@
 #include "platform/core/hostfiles.h"
 #include "resources/resources.h"
 #include "scene/scene.h"
+#include "storage/settings.h"
 #include "tools/replay/events.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
@@ -64,6 +65,8 @@ void Session::begin() {
     // The program takes only an absolute drive folder; a relative --drive-c is the caller's.
     if (!options.driveC.empty())
         hostfiles::setDriveFolder(std::filesystem::absolute(options.driveC));
+    prepareDrive();
+    if (recordSink) core::startRecording(recordSink, {defaultSettingsPath});
     if (options.time) headlessBackend.setTime(*options.time);
     core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
     headlessBackend.setBoxObserver([this](const std::string& caption, const std::string& text) {
@@ -76,15 +79,20 @@ void Session::begin() {
         lastLine = c.line;
         if (c.op == Op::Client)
             headlessBackend.setClientSize(c.numbers[0], c.numbers[1]);
-        else
+        else if (c.op == Op::Time) {
+            // A time given on the command line wins over the recorded one.
+            if (!options.time) headlessBackend.setTime(c.seconds);
+        } else if (c.op == Op::File) {
+            if (!placeFile(c)) return;
+        } else
             setTracing(c.op == Op::GdiOn);
     }
 }
 
 int Session::end() {
     settled();
-    if (!scriptFailed && typing != nullptr) failScript(typing->line, "the window closed while typing");
-    while (!scriptFailed && next < script.commands.size()) {
+    if (!scriptFailed && !checkReported && typing != nullptr) failScript(typing->line, "the window closed while typing");
+    while (!scriptFailed && !checkReported && next < script.commands.size()) {
         const Command& c = script.commands[next++];
         if (isAction(c.op))
             failScript(c.line, "the window is closed");
@@ -93,8 +101,11 @@ int Session::end() {
     }
     core::setGdiTracer({});
     core::setPaintObserver({});
+    core::stopRecording();
     headlessBackend.setInputSource({});
     headlessBackend.setBoxObserver({});
+    writeFrameIndex();
+    removeTemporaryDrive();
     out.flush();
     if (scriptFailed) return exitScriptError;
     return expectFailed || faultFound ? exitExpectFailed : exitOk;
@@ -103,6 +114,7 @@ int Session::end() {
 // The program has finished with a line: the accounting is checked, then the observer told.
 void Session::settled() {
     checkAccounting();
+    writeFrame();
     if (settledObserver) settledObserver(lastLine);
 }
 
@@ -117,6 +129,8 @@ void Session::checkAccounting() {
     const bool liveChanged = !std::equal(std::begin(live), std::end(live), std::begin(liveReported));
     if (!newFaults && !(anyLive && liveChanged)) return;
     faultFound = true;
+    reportCheck(lastLine, "the GDI object accounting found a fault" +
+                              (newFaults ? ": " + stats.faultLog[faultsReported] : std::string()));
     const std::vector<std::string> faults(stats.faultLog.begin() + std::ptrdiff_t(faultsReported), stats.faultLog.end());
     emit(faultEvent(lastLine, faults, stats));
     faultsReported = stats.faultLog.size();
@@ -124,7 +138,7 @@ void Session::checkAccounting() {
 }
 
 bool Session::nextInput() {
-    if (scriptFailed) return false;
+    if (scriptFailed || checkReported) return false;
     settled();
     if (typing != nullptr) {
         HWND w = liveWindow();
@@ -139,7 +153,7 @@ bool Session::nextInput() {
         const Command& c = script.commands[next++];
         lastLine = c.line;
         if (isAction(c.op)) return runAction(c);
-        if (!runCheck(c)) return false;
+        if (!runCheck(c) || checkReported) return false;
     }
     // The script has ended: the window is closed as by the system menu.
     HWND window = liveWindow();
@@ -181,6 +195,8 @@ bool Session::runAction(const Command& c) {
         }
         break;
     case Op::Char: core::postChar(w, c.keys[0].character); break;
+    case Op::KeyDown: core::postKey(w, c.keys[0].virtualKey, c.keys[0].character, c.keys[0].system); break;
+    case Op::KeyUp: core::postKeyUp(w, c.keys[0].virtualKey, c.keys[0].character, c.keys[0].system); break;
     case Op::Menu:
         if (!core::chooseMenuItem(w, UINT(n[0]))) {
             const core::MenuNode* item = core::findMenuItem(w, UINT(n[0]));
@@ -215,6 +231,7 @@ bool Session::runCheck(const Command& c) {
     }
     case Op::GdiOn:
     case Op::GdiOff: setTracing(c.op == Op::GdiOn); return true;
+    case Op::File: return placeFile(c);
     case Op::Snapshot: return snapshot(c);
     case Op::ExpectField: {
         const Json state = sceneJson();
@@ -316,7 +333,9 @@ bool Session::snapshot(const Command& c) {
         }
         if (!same) write = target + ".actual.png";
     }
-    if (!savePicture(write, p, error)) {
+    // A check writes pictures only where they differ: the golden may lie in the output folder.
+    if (options.check && same) write.clear();
+    if (!write.empty() && !savePicture(write, p, error)) {
         failScript(c.line, "cannot write " + write + ": " + error);
         return false;
     }
@@ -335,6 +354,7 @@ void Session::failScript(int line, const std::string& message) {
 
 void Session::failExpect(const Command& c, const std::string& check, Json expected, Json actual) {
     expectFailed = true;
+    reportCheck(c.line, check + ": expected " + toText(expected) + ", got " + toText(actual));
     emit(Json::object({{"event", Json::of("expect")},
                        {"line", Json::of(c.line)},
                        {"ok", Json::of(false)},
@@ -374,9 +394,11 @@ void Session::setTracing(bool on) {
 int Session::run(std::string_view text, Program program) {
     if (!load(text)) return exitScriptError;
     begin();
-    platform::setBackend(&headlessBackend);
-    program(nullptr, nullptr, "", SW_SHOWNORMAL);
-    platform::setBackend(nullptr);
+    if (!scriptFailed) {
+        platform::setBackend(&headlessBackend);
+        program(nullptr, nullptr, "", SW_SHOWNORMAL);
+        platform::setBackend(nullptr);
+    }
     return end();
 }
 

@@ -1,0 +1,203 @@
+// record.cpp: the session recorder. Every input the program receives is written as a line of the
+// replay script, at the point where the core hands it over (after the backend's own mapping), so
+// each backend's recording replays the same; the backend supplies only where the lines go.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/state.h"
+
+namespace core::detail {
+namespace {
+
+// What the recorder last wrote of a carried file, to notice a change made outside the program.
+struct CarriedFile {
+    std::string dosPath;
+    bool known = false;                      // a line for it was written
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written{};
+    std::string content;
+};
+
+struct Recorder {
+    RecordSink sink;
+    std::vector<CarriedFile> files;
+    bool timeWritten = false;
+    bool clientWritten = false;
+};
+
+Recorder& recorder() {
+    static Recorder r;
+    return r;
+}
+
+void writeLine(const std::string& line) {
+    if (recorder().sink) recorder().sink(line + '\n');
+}
+
+// A quoted script string of any bytes: printable ASCII as it is, the rest as escapes, so the
+// line reads back byte for byte whatever the file holds.
+std::string quotedBytes(const std::string& bytes) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + '"';
+}
+
+// What a carried file holds on the host now; false when it could not be read.
+bool readCarriedFile(const CarriedFile& f, CarriedFile& now) {
+    now.dosPath = f.dosPath;
+    std::string host;
+    if (!mapDosPath(f.dosPath.c_str(), host)) return false;
+    std::error_code ec;
+    const std::filesystem::path path(host);
+    now.exists = std::filesystem::is_regular_file(path, ec);
+    if (!now.exists) return true;
+    now.size = std::filesystem::file_size(path, ec);
+    now.written = std::filesystem::last_write_time(path, ec);
+    if (f.known && f.exists && now.size == f.size && now.written == f.written) {
+        now.content = f.content;
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    now.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Writes a `file` line for a carried file that changed since the recorder last knew it: first
+// seen, or changed or removed by another program. What the program saves itself is known at
+// once (recordFileWritten): a replay's save writes the same bytes.
+void noteCarriedFile(CarriedFile& f) {
+    CarriedFile now;
+    if (!readCarriedFile(f, now)) return; // tried again before the next input
+    const bool same = f.known && now.exists == f.exists && now.content == f.content;
+    // A file first seen absent needs no line: a replay's drive starts without it.
+    const bool needsLine = !same && (f.known || now.exists);
+    now.known = true;
+    f = std::move(now);
+    if (needsLine)
+        writeLine("file " + quotedBytes(f.dosPath) + ' ' + (f.exists ? quotedBytes(f.content) : "absent"));
+}
+
+// Every input line is preceded by the carried files' changes, so a replay loads what the
+// session loaded.
+void writeInput(const std::string& line) {
+    for (CarriedFile& f : recorder().files) noteCarriedFile(f);
+    writeLine(line);
+}
+
+std::string hexWord(unsigned value) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    do {
+        out.insert(out.begin(), hex[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    return "0x" + out;
+}
+
+} // namespace
+
+bool recording() { return bool(recorder().sink); }
+
+void recordTime(int64_t seconds) {
+    if (!recording() || recorder().timeWritten) return;
+    recorder().timeWritten = true;
+    writeLine("time " + std::to_string(seconds));
+}
+
+void recordClient(int width, int height) {
+    if (!recording() || recorder().clientWritten) return;
+    recorder().clientWritten = true;
+    writeLine("client " + std::to_string(width) + ' ' + std::to_string(height));
+}
+
+void recordInput(const MSG& m) {
+    if (!recording()) return;
+    const int x = int16_t(LOWORD(m.lParam));
+    const int y = int16_t(HIWORD(m.lParam));
+    const std::string point = ' ' + std::to_string(x) + ' ' + std::to_string(y);
+    const unsigned character = (uint32_t(m.lParam) >> 16) & 0xff;
+    switch (m.message) {
+    case WM_MOUSEMOVE: writeInput("move" + point); return;
+    case WM_LBUTTONDOWN: writeInput("press" + point); return;
+    case WM_LBUTTONUP: writeInput("release" + point); return;
+    case WM_RBUTTONDOWN: writeInput("rpress" + point); return;
+    case WM_RBUTTONUP: writeInput("rrelease" + point); return;
+    case WM_CHAR: writeInput("char " + std::to_string(m.wParam & 0xff)); return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+        const bool system = m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP;
+        writeInput(std::string(down ? "keydown " : "keyup ") + hexWord(unsigned(m.wParam & 0xffff)) + ' ' +
+                   std::to_string(character) + (system ? " sys" : ""));
+        return;
+    }
+    default:
+        // No backend posts other input; should one, the script says what it could not hold.
+        writeLine("# not recorded: message " + hexWord(m.message));
+        return;
+    }
+}
+
+void recordAction(const std::string& line) {
+    if (recording()) writeInput(line);
+}
+
+void recordFileWritten(const std::string& hostPath) {
+    if (!recording()) return;
+    for (CarriedFile& f : recorder().files) {
+        std::string host;
+        if (!mapDosPath(f.dosPath.c_str(), host) || host != hostPath) continue;
+        CarriedFile unknown;
+        unknown.dosPath = f.dosPath;
+        CarriedFile now;
+        if (!readCarriedFile(unknown, now)) continue;
+        now.known = true;
+        f = std::move(now);
+    }
+}
+
+void resetRecording() { recorder() = Recorder{}; }
+
+} // namespace core::detail
+
+namespace core {
+
+void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles) {
+    using namespace core::detail;
+    resetRecording();
+    recorder().sink = std::move(sink);
+    for (const std::string& path : carriedFiles) {
+        CarriedFile f;
+        f.dosPath = path;
+        recorder().files.push_back(std::move(f));
+    }
+    // The files as the session starts go first, before the program can read them.
+    for (CarriedFile& f : recorder().files) noteCarriedFile(f);
+}
+
+void stopRecording() { core::detail::resetRecording(); }
+
+} // namespace core

@@ -1,0 +1,48 @@
+# xsession.sh: what the desktop tests share, sourced by them: waiting for a condition, a private
+# Xvfb, ending the program with its menu's "&quit", and stopping both when the test ends. Expects
+# $work and fail(); the caller keeps the program's process id in $programPid.
+
+xvfbPid=""
+programPid=""
+cleanup() {
+  [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
+  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+# Waits until the command succeeds, for at most ten seconds.
+waitFor() {
+  i=0
+  until "$@" > /dev/null 2>&1; do
+    i=$((i + 1)); [ $i -gt 100 ] && return 1
+    sleep 0.1
+  done
+}
+
+# Starts a private X server and points DISPLAY at it ($xvfbPid); the toolkit's scaling and
+# platform choices of the caller's desktop are dropped, and in a sanitizer build the leaks of the
+# system libraries behind the toolkit are not the program's.
+startXvfb() {
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+  xvfbPid=$!
+  waitFor test -s "$work/display" || fail "Xvfb did not start"
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+  unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+  LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export LSAN_OPTIONS
+}
+
+# The menu's "&quit" ends the program with exit value 0.
+quitProgram() {
+  xdotool key alt+f q
+  i=0
+  while kill -0 "$programPid" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 100 ] && fail "the program did not end after \"&quit\""
+    sleep 0.1
+  done
+  status=0
+  wait "$programPid" || status=$?
+  programPid=""
+  [ "$status" -eq 0 ] || fail "the program ended with $status"
+}

@@ -1,0 +1,242 @@
+// record_test.cpp: recorded sessions. A script run with the core's recorder on gives a recording
+// of raw lines; that recording, replayed on a fresh drive C:, presents the same frames and ends
+// on the same scene. Also the lines a recording adds (time, keydown, keyup, file), --frames and
+// its index, and --check's report of the first failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "tools/replay/png.h"
+#include "tools/replay/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string recording;
+};
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("brenvale-record-test-" + std::string(info->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs script with drive C: in dir/drive (made fresh unless keepDrive), frames in dir/frames
+    // when given, recording what the program received when record is set.
+    Outcome run(const std::string& script, const std::string& drive, const std::string& frames = {},
+            bool record = false, bool check = false) {
+        replay::Options options;
+        options.driveC = drive.empty() ? std::string() : (dir / drive).string();
+        if (!drive.empty()) fs::create_directories(dir / drive);
+        options.outDir = dir.string();
+        options.framesDir = frames.empty() ? std::string() : (dir / frames).string();
+        options.check = check;
+        if (check) options.goldenDir = dir.string();
+        std::ostringstream out, err;
+        Outcome r;
+        replay::Session runner(options, "t", out, err);
+        if (record) runner.setRecordSink([&r](const std::string& line) { r.recording += line; });
+        r.status = runner.run(script);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    std::vector<std::string> framePictures(const std::string& frames) {
+        std::vector<std::string> pictures;
+        for (int i = 1;; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", i);
+            const fs::path file = dir / frames / name;
+            if (!fs::exists(file)) break;
+            std::ifstream in(file, std::ios::binary);
+            pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return pictures;
+    }
+
+    std::string lastScene(const std::string& out) {
+        const std::size_t at = out.rfind("{\"event\":\"scene\"");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    }
+
+    fs::path dir;
+};
+
+// Each session, recorded and replayed: the same frames, the same final scene, and a recording of
+// raw lines only.
+TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
+    struct Case {
+        const char* edge;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"clicks, a horizon drag and the right button",
+         "time 4242\nclick 100 160\nmove 200 55\npress 200 55\nmove 200 80\nmove 200 110\nrelease 200 110\n"
+         "rclick 300 200\nclick 250 112\n"},
+        {"keys and typed text, characters alone, the menu bar by F10 and by Alt",
+         "time 77\nclick 100 160\nkey F3\ntype \"hh+0\"\nkey UP\nkey TAB\nchar 99\nkey F10\nkey 0x12\nkey c\n"},
+        {"a resize, an uncovered part and the help box",
+         "time 9\nclient 300 200\nclick 80 150\nsize 500 260\nexpose 10 10 200 100\nkey F1\nclick 400 220\n"},
+        {"menu choices, and saving then loading with their boxes",
+         "time 5\nmenu 321\nclick 100 150\nkey F3\nmenu 201\nkey BACK\nkey F6\nmenu 200\nclick 300 150\n"},
+        {"a settings file placed while the session runs, then loaded",
+         "time 5\nclick 100 150\nfile \"c:\\\\brenvale.dat\" \"not a settings file\\r\\n\"\nmenu 200\nclick 200 150\n"},
+        {"a settings file removed while the session runs, then loaded",
+         "time 5\nclick 100 150\nmenu 201\nfile \"c:\\\\brenvale.dat\" absent\nmenu 200\nclick 200 150\n"},
+        {"the window closed by the script",
+         "time 5\nclick 100 150\nclose\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        const std::string script = std::string(c.script) + "dump scene\n";
+        fs::remove_all(dir / "a");
+        fs::remove_all(dir / "b");
+        fs::remove_all(dir / "frames-a");
+        fs::remove_all(dir / "frames-b");
+        const Outcome original = run(script, "a", "frames-a", true);
+        ASSERT_EQ(original.status, 0) << original.err;
+        for (const char* cooked : {"\nclick ", "\nkey ", "\ntype ", "\nrclick "})
+            EXPECT_EQ(original.recording.find(cooked), std::string::npos) << cooked << " in\n" << original.recording;
+        ASSERT_EQ(original.recording.rfind("time ", 0), 0u) << original.recording;
+        const Outcome replayed = run(original.recording + "dump scene\n", "b", "frames-b");
+        ASSERT_EQ(replayed.status, 0) << replayed.err << "\n" << original.recording;
+        const auto a = framePictures("frames-a");
+        const auto b = framePictures("frames-b");
+        ASSERT_GE(a.size(), 2u);
+        ASSERT_EQ(a.size(), b.size()) << original.recording;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i] == b[i]) << "frame " << i + 1;
+        EXPECT_TRUE(lastScene(replayed.out) == lastScene(original.out)) << "the final scenes differ";
+        EXPECT_FALSE(lastScene(original.out).empty());
+    }
+}
+
+// A settings file already on drive C: goes into the recording first, so the replay on an empty
+// drive loads the same; the program's own save needs no line, the replay saves the same bytes.
+TEST_F(RecordTest, TheSettingsFileTravelsWithTheRecording) {
+    const Outcome saved = run("menu 321\nclick 100 150\nkey F4\nmenu 201\n", "a");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    std::ifstream in(dir / "a" / "brenvale.dat", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+
+    const Outcome original = run("time 3\nkey F5\nmenu 200\nclick 300 120\nmenu 201\nkey F2\ndump scene\n", "a", {}, true);
+    ASSERT_EQ(original.status, 0) << original.err;
+    EXPECT_EQ(original.recording.rfind("file \"c:\\\\brenvale.dat\" \"", 0), 0u) << original.recording;
+    EXPECT_EQ(original.recording.find("\nfile "), std::string::npos) << "a line for the program's own save";
+
+    const Outcome replayed = run(original.recording + "dump scene\n", "b");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_TRUE(lastScene(replayed.out) == lastScene(original.out)) << "the final scenes differ";
+    EXPECT_NE(replayed.out.find("landscape settings and buildings loaded"), std::string::npos);
+    std::ifstream placed(dir / "b" / "brenvale.dat", std::ios::binary);
+    EXPECT_TRUE(placed.good());
+}
+
+TEST_F(RecordTest, TimeAndRawKeyLinesGiveWhatTheirOptionsAndKeysGive) {
+    const auto scene = [&](const std::string& script, std::optional<int64_t> time) {
+        replay::Options options;
+        options.driveC = (dir / "d").string();
+        fs::create_directories(options.driveC);
+        options.time = time;
+        std::ostringstream out, err;
+        EXPECT_LE(replay::runScript(options, "t", script, out, err), 1) << err.str();
+        return lastScene(out.str());
+    };
+    const std::string clicks = "click 100 150\nclick 200 150\nclick 300 150\nkey F4\nclick 150 120\ndump scene\n";
+    EXPECT_EQ(scene("time 12345\n" + clicks, std::nullopt), scene(clicks, 12345));
+    EXPECT_NE(scene("time 12345\n" + clicks, std::nullopt), scene(clicks, 54321)) << "the seed changes the floors";
+    EXPECT_EQ(scene("time 12345\n" + clicks, 54321), scene(clicks, 54321)) << "--time wins over the script";
+    EXPECT_EQ(scene("click 100 150\nkeydown 0x43 99\nkeyup 0x43 99\nkeydown 0x72 0\nkeyup 0x72 0\nclick 200 150\n"
+                    "keydown 0x79 0 sys\nkeyup 0x79 0 sys\ndump scene\n",
+                    7),
+              scene("click 100 150\nkey c\nkey F3\nclick 200 150\nkey F10\ndump scene\n", 7));
+}
+
+// A file line without --drive-c goes to a drive of the session's own, never to the user's.
+TEST_F(RecordTest, PlacedFilesNeverReachTheUsersDrive) {
+    const fs::path users = dir / "users-drive";
+    fs::create_directories(users);
+    std::ofstream(users / "brenvale.dat") << "mine\n";
+    const char* before = std::getenv("BRENVALE_DRIVE_C");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("BRENVALE_DRIVE_C", users.c_str(), 1);
+    const Outcome r = run("file \"c:\\\\brenvale.dat\" \"theirs\\n\"\nmenu 200\nmenu 201\n", "");
+    if (before != nullptr) setenv("BRENVALE_DRIVE_C", saved.c_str(), 1); else unsetenv("BRENVALE_DRIVE_C");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(users / "brenvale.dat");
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "mine");
+    const Outcome refused = run("file \"d:\\\\x.dat\" \"x\"\n", "d");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "t:1: cannot place d:\\x.dat: it is not a file on drive C:\n");
+}
+
+TEST_F(RecordTest, FramesAreNumberedAndIndexedByTheirLine) {
+    const Outcome r = run("# a comment\nclick 100 150\nexpect horizonY 55\nmove 5 5\nkey c\n", "d", "frames");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir / "frames" / "frames.json");
+    std::string index;
+    std::getline(in, index);
+    // The first paint, the click's set, nothing for the move, the clear; then nothing at the close.
+    EXPECT_EQ(index, "{\"frames\":[{\"frame\":1,\"file\":\"frame-000001.png\",\"line\":0},"
+                     "{\"frame\":2,\"file\":\"frame-000002.png\",\"line\":2},"
+                     "{\"frame\":3,\"file\":\"frame-000003.png\",\"line\":5}]}");
+    raster::Surface first, second;
+    std::string error;
+    ASSERT_TRUE(replay::readPng((dir / "frames" / "frame-000001.png").string(), first, error)) << error;
+    ASSERT_TRUE(replay::readPng((dir / "frames" / "frame-000002.png").string(), second, error)) << error;
+    EXPECT_EQ(first.width, 460);
+    EXPECT_GT(replay::comparePictures(first, second).differing, 0);
+    EXPECT_FALSE(fs::exists(dir / "frames" / "frame-000004.png"));
+}
+
+TEST_F(RecordTest, CheckStopsAtTheFirstFailureAndNamesItsLine) {
+    struct Case {
+        const char* edge;
+        const char* script;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"every check holds", "click 100 150\nexpect lastSetIndex 0\n", 0, ""},
+        {"the first of two failed expects", "expect horizonY 55\nexpect horizonY 60\nclick 1 1\nexpect zoom 3\n", 1,
+         "t:2: horizonY: expected 60, got 55\n"},
+        {"a snapshot without its golden", "click 100 150\nsnapshot missing.png\nexpect horizonY 1\n", 1,
+         "t:2: snapshot missing.png: expected \"golden missing.png\", got "},
+        {"a script error is no check", "click 100 150\nmenu 999\n", 2, "t:2: there is no menu item 999\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        const Outcome r = run(c.script, "d", {}, false, true);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status == 0 ? 0 : 1) << r.err;
+    }
+    // A snapshot equal to its golden writes nothing over it.
+    const Outcome made = run("click 100 150\nsnapshot same.png\n", "d");
+    ASSERT_EQ(made.status, 0);
+    const auto written = fs::last_write_time(dir / "same.png");
+    const Outcome same = run("click 100 150\nsnapshot same.png\n", "d", {}, false, true);
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(fs::last_write_time(dir / "same.png"), written);
+}
+
+} // namespace
