@@ -34,16 +34,19 @@
 #undef popen
 #undef pclose
 
-// Files, folders and the environment: the program reaches them through OpenFile, _lwrite, _lclose
-// and mapDosPath only.
+// Files, folders and the environment: the program reaches them through OpenFile, _lwrite, _lclose,
+// openDosFile and mapDosPath only; the C library's own opening and removing of files included.
+#pragma GCC poison fopen freopen remove tmpfile
 #pragma GCC poison open openat creat read write close lseek pread pwrite fsync ftruncate truncate
 #pragma GCC poison stat lstat fstat access chmod chown unlink symlink readlink rename
-#pragma GCC poison mkdir rmdir chdir getcwd opendir readdir closedir scandir mkstemp tmpfile tmpnam
+#pragma GCC poison mkdir rmdir chdir getcwd opendir readdir closedir scandir mkstemp tmpnam
 #pragma GCC poison mmap munmap mprotect ioctl fcntl pipe dup dup2
 #pragma GCC poison getenv secure_getenv setenv unsetenv putenv
 // Processes, threads, signals, libraries and the network.
 #pragma GCC poison fork vfork execl execlp execle execv execve execvp execvpe posix_spawn posix_spawnp
-#pragma GCC poison popen pclose system kill sigaction signal exit _exit getpid
+#pragma GCC poison popen pclose system kill sigaction signal exit _exit quick_exit atexit getpid
+// Chance: the program's generator is the platform's nextRandom, seeded from the platform's clock.
+#pragma GCC poison rand srand
 #pragma GCC poison dlopen dlsym dlclose pthread_create pthread_join pthread_detach
 #pragma GCC poison socket connect bind listen accept send recv sendto recvfrom getaddrinfo
 #pragma GCC poison sleep usleep nanosleep

@@ -347,6 +347,16 @@ constexpr int RAND_MAX_VALUE = 32767;
 void seedRandom(unsigned int seed);
 int nextRandom();
 
+// Reads the decimal number at text, without a sign, as strtod reads one in the "C" locale:
+// digits with an optional point and more digits, then an optional exponent ("e", a sign,
+// digits); or "inf", "infinity" or "nan" in any case. The value is the nearest double (ties to
+// even); too large a number gives infinity and too small a one zero. Returns the number of
+// characters read, 0 when there is no number.
+std::size_t parseDecimal(const char* text, double& value);
+// Writes value as printf's "%.*g" does in the "C" locale, rounded exactly, and returns true;
+// returns false and leaves buffer alone when it needs more than size - 1 characters.
+bool formatGeneral(double value, int precision, char* buffer, std::size_t size);
+
 // ---- Resources -----------------------------------------------------------------------------
 
 // A menu resource is a flat list of items in the classic template order: MF_POPUP opens a

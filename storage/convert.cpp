@@ -3,8 +3,8 @@
 // decimal comma still writes and reads "1.5".
 #include <cstring>
 
+#include "platform/win16.h"
 #include "scene/numbers.h"
-#include "storage/decimal.h"
 #include "storage/settingsfile.h"
 
 namespace {

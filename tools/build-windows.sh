@@ -4,7 +4,7 @@
 # Usage: tools/build-windows.sh [extra cmake configure arguments]
 set -e
 cd "$(dirname "$0")/.."
-tools/setup.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zip cmake make
+tools/setup.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libfast-float-dev libfmt-dev zip cmake make
 jobs=${BRENVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw-w64-x86_64.cmake" \

@@ -6,7 +6,7 @@ set -e
 packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick \
 appstream dpkg-dev emscripten chromium firefox-esr webkit2gtk-driver wine wine64 g++-mingw-w64-x86-64-posix \
-libz-mingw-w64-dev zip"
+libz-mingw-w64-dev zip libfast-float-dev libfmt-dev"
 [ $# -gt 0 ] && packages="$*"
 missing=""
 for p in $packages; do

@@ -19,7 +19,7 @@ cat > "$work/t.cpp" <<'END'
 #include <string>
 #include "platform/win16.h"
 int program(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = openDosFile(name);
     if (f != nullptr) std::fclose(f);
     char text[32];
     std::snprintf(text, sizeof text, "%d", std::abs(-3));
@@ -49,6 +49,14 @@ extern "C" int open(const char*, int, ...); int f() { return open("x", 0); }|ope
 #include <cstdlib>\nint f() { return std::system("true"); }|system
 #include <cstdio>\nvoid f() { popen("ls", "r"); }|popen
 #include <cstdlib>\nvoid f() { std::exit(0); }|exit
+#include <cstdio>\nstd::FILE* f() { return std::fopen("c:\\\\x", "rb"); }|fopen of the C library
+#include <cstdio>\nstd::FILE* f() { return std::freopen("x", "w", stdout); }|freopen
+#include <cstdio>\nint f() { return std::remove("x"); }|remove
+#include <cstdio>\nstd::FILE* f() { return std::tmpfile(); }|tmpfile
+#include <cstdlib>\nint f() { return std::rand(); }|rand
+#include <cstdlib>\nvoid f() { std::srand(1); }|srand
+#include <cstdlib>\nvoid g();\nvoid f() { std::atexit(g); }|atexit
+#include <cstdlib>\nvoid f() { std::quick_exit(0); }|quick_exit
 void f() { pthread_create(nullptr, nullptr, nullptr, nullptr); }|pthread_create
 class QWidget; QWidget* window();|a toolkit class
 END

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/decimal.h"
+#include "platform/win16.h"
 
 namespace {
 
