@@ -1,6 +1,7 @@
 // load.cpp: reads the settings file into a record of its own and checks it whole; the Scene takes
 // the record only when the file holds every line its counts announce and every value that indexes
-// a table lies within it. A refused file leaves the Scene as it was.
+// a table lies within it. A refused file leaves the Scene as it was. The check-only entry runs the
+// same reader and applies nothing.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -130,30 +131,55 @@ void storeSettings(const SettingsRecord& record) {
     for (int i = 0; i <= record.lastSetIndex; ++i) scene.buildingSets[i] = record.buildingSets[i];
 }
 
+enum class ReadResult { unopened, unreadable, refused, valid };
+
+// Opens the file at the DOS path (copied into pathBuffer, as the boxes name it) and reads it into
+// record; the reader keeps the reason of a refusal.
+ReadResult readSettingsFile(const char* path, char* pathBuffer, SettingsReader& reader, SettingsRecord& record) {
+    std::FILE* file = nullptr;
+    if (copySettingsPath(path, pathBuffer))
+        file = openDosFile(pathBuffer); // binary: line ends are read the same on every host
+    if (file == nullptr) return ReadResult::unopened;
+    reader.file = file;
+    const bool valid = readSettings(reader, record);
+    std::fclose(file);
+    if (reader.unreadable) return ReadResult::unreadable;
+    return valid ? ReadResult::valid : ReadResult::refused;
+}
+
 } // namespace
 
 int16_t loadSettings(const char* path) {
     char pathBuffer[settingsPathSize];
-    std::FILE* file = nullptr;
-    if (copySettingsPath(path, pathBuffer))
-        file = openDosFile(pathBuffer); // binary: line ends are read the same on every host
-    if (file == nullptr) {
-        reportFileError(pathBuffer, "read");
-        return 0;
-    }
     SettingsReader reader;
-    reader.file = file;
     SettingsRecord record;
-    const bool valid = readSettings(reader, record);
-    std::fclose(file);
-    if (reader.unreadable) {
+    switch (readSettingsFile(path, pathBuffer, reader, record)) {
+    case ReadResult::unopened:
+    case ReadResult::unreadable:
         reportFileError(pathBuffer, "read");
         return 0;
-    }
-    if (!valid) {
+    case ReadResult::refused:
         reportDamagedFile(pathBuffer, reader.reason);
         return 0;
+    case ReadResult::valid:
+        break;
     }
     storeSettings(record);
+    keepSceneRecord();
     return 1;
+}
+
+int16_t checkSettings(const char* path, char* reason, std::size_t size) {
+    char pathBuffer[settingsPathSize];
+    SettingsReader reader;
+    SettingsRecord record; // the scratch the file is read into, dropped unused
+    const char* why = "";
+    switch (readSettingsFile(path, pathBuffer, reader, record)) {
+    case ReadResult::unopened: why = "it could not be opened for reading"; break;
+    case ReadResult::unreadable: why = "it could not be read"; break;
+    case ReadResult::refused: why = reader.reason; break;
+    case ReadResult::valid: break;
+    }
+    if (size > 0) std::snprintf(reason, size, "%s", why);
+    return why[0] == '\0' ? 1 : 0;
 }

@@ -62,5 +62,6 @@ int16_t saveSettings(const char* path) {
         reportFileError(pathBuffer, "write");
         return 0;
     }
+    keepSceneRecord();
     return 1;
 }

@@ -45,3 +45,6 @@ void formatZoom(float zoom, char* buffer, std::size_t size);
 // The box for a file that was opened but refused: names the file and what is wrong with it. Its
 // text is formatted into a buffer of its own, so a refusal leaves textBuffer as it was.
 void reportDamagedFile(const char* path, const char* reason);
+
+// Marks the Scene's settings and sets as kept: a file now holds them (after a load or a save).
+void keepSceneRecord();

@@ -31,27 +31,66 @@ class Visit {
     this.url = url;
     this.name = name;
     this.errors = [];
+    this.expectedErrors = []; // console errors a test causes on purpose (patterns)
     this.shots = 0;
   }
 
+  // Opens the site in a new context. options: scale (the device scale), before (a function run
+  // with the context before the page opens: routes, init scripts), start (false: do not wait for
+  // the program to start).
   async open(options = {}) {
     this.context = await this.browser.newContext({
       viewport: { width: 1000, height: 700 }, deviceScaleFactor: options.scale || 1, acceptDownloads: true,
     });
     await this.context.clock.setFixedTime(new Date(fixedSeconds * 1000));
+    if (options.before) await options.before(this.context);
+    await this.openPage(options.start !== false);
+  }
+
+  async openPage(start = true) {
     this.page = await this.context.newPage();
     this.page.on('console', (message) => {
-      if (message.type() === 'error') this.errors.push(`console: ${message.text()}`);
+      if (message.type() === 'error' && !this.expectedErrors.some((e) => e.test(message.text()))) {
+        this.errors.push(`console: ${message.text()}`);
+      }
     });
     this.page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
     this.page.on('crash', () => this.errors.push('the page crashed'));
-    await this.load();
+    if (start) await this.load(); else await this.page.goto(this.url);
+  }
+
+  // Another tab of the site in the same context (one browser profile): its own page, the same
+  // storage, its errors counted with this visit's.
+  async tab() {
+    const other = new Visit(this.browser, this.url, `${this.name}-tab`);
+    other.context = this.context;
+    other.errors = this.errors;
+    other.expectedErrors = this.expectedErrors;
+    await other.openPage();
+    return other;
   }
 
   async load(reload = false) {
     if (reload) await this.page.reload(); else await this.page.goto(this.url);
     await this.idle();
     this.canvas = await this.page.$('canvas');
+  }
+
+  // The settings file on drive C: as "Download settings file" gives it.
+  async storedSettings() {
+    const [download] = await Promise.all([this.page.waitForEvent('download'), this.page.click('#download-settings')]);
+    const file = path.join(work, `${this.name}-settings-${++this.shots}.dat`);
+    await download.saveAs(file);
+    return fs.readFileSync(file);
+  }
+
+  // What the page asks when it is about to be left: true when it would ask the user first.
+  async wouldAskBeforeLeaving() {
+    return this.page.evaluate(() => {
+      const event = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
   }
 
   // Waits until the program waits for input with nothing queued and no box open.
@@ -259,33 +298,123 @@ test('a failed store keeps the stored file', async (v) => {
   samePicture(await v.picture(), expected.snapshots[0], 'the scene of the file saved first');
 });
 
-test('damaged upload refused', async (v) => {
-  const drive = path.join(work, 'damaged-drive');
+// The reason the replay's File > load settings gives for a file, as its box says it.
+async function refusalOf(name, bytes) {
+  const drive = path.join(work, `${name}-drive`);
+  fs.rmSync(drive, { recursive: true, force: true });
   fs.mkdirSync(drive, { recursive: true });
-  const damaged = path.join(work, 'damaged.dat');
-  fs.writeFileSync(damaged, '1\r\nzoom?\r\n');
-  fs.copyFileSync(damaged, path.join(drive, 'brenvale.dat'));
-  const expected = await replayOf('damaged', ['move 200 150', 'click 200 150', 'snapshot before.png', 'menu 200',
-    'snapshot after.png'], drive);
-  const refusal = expected.events.find((e) => e.event === 'box');
-  check(refusal, 'the replay refuses the damaged file');
-  await v.click(200, 150);
-  const before = await v.picture();
-  samePicture(before, expected.snapshots[0], 'the scene before the upload');
-  // Too large a file is refused by the page, before the program sees it.
-  await v.page.setInputFiles('#settings-file', { name: 'big.dat', mimeType: 'application/octet-stream',
-    buffer: Buffer.alloc(200 * 1024, 0x31) });
-  await v.page.waitForFunction(() => /larger than/.test(document.getElementById('notice').textContent));
-  await v.page.setInputFiles('#settings-file', damaged);
-  await v.page.waitForFunction(() => /load settings/.test(document.getElementById('notice').textContent));
-  await v.page.keyboard.press('Alt+f');
-  await v.settle();
-  await v.page.keyboard.press('l');
-  const box = await v.box();
-  check(box.title === refusal.title && box.text === refusal.text, `the box is ${JSON.stringify(box)}`);
-  await v.key('Enter');
-  samePicture(await v.picture(), expected.snapshots[1], 'the scene after the refusal');
-  samePicture(expected.snapshots[1], before, 'the unchanged scene');
+  fs.writeFileSync(path.join(drive, 'brenvale.dat'), bytes);
+  const box = (await replayOf(name, ['menu 200'], drive)).events.find((e) => e.event === 'box');
+  check(box && box.title === 'file error', `the replay refuses ${name}`);
+  return box.text.replace(/^.*was not loaded: /, '');
+}
+
+test('uploads are checked by the program\'s reader and never replace a good file', async (v) => {
+  const drive = path.join(work, 'upload-drive');
+  await replayOf('upload1', savedScene.lines, drive);
+  const good = fs.readFileSync(path.join(drive, 'brenvale.dat'));
+  // Another valid file: the upload that is taken.
+  const otherDrive = path.join(work, 'upload-other');
+  await replayOf('upload2', ['move 200 150', 'click 200 150', 'key n', 'menu 201'], otherDrive);
+  const other = fs.readFileSync(path.join(otherDrive, 'brenvale.dat'));
+  const expected = await replayOf('upload3', ['menu 200', 'snapshot other.png'], otherDrive);
+  const lines = good.toString('latin1').split('\r\n');
+  const mangled = [...lines];
+  mangled[4] = '7'; // verticalStreets
+  // A PNG's first bytes: the line that follows its signature is no number.
+  const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    Buffer.from('\0\0\0\rIHDR\0\0\x01\xcc\0\0\0\xe6\x08\x06\0\0\0', 'latin1'), Buffer.alloc(300, 0x5a)]);
+  const bad = [
+    { name: 'empty.dat', bytes: Buffer.alloc(0) },
+    { name: 'picture.png', bytes: png },
+    { name: 'truncated.dat', bytes: good.subarray(0, Math.floor(good.length * 0.6)) },
+    { name: 'mangled.dat', bytes: Buffer.from(mangled.join('\r\n'), 'latin1') },
+    { name: 'huge.dat', bytes: Buffer.concat([good, Buffer.alloc(64 * 1024, 0x31)]), reason: 'larger than 64 KB' },
+  ];
+  for (const b of bad) if (!b.reason) b.reason = await refusalOf(`upload-${b.name}`, b.bytes);
+
+  await savedScene.play(v);
+  check((await v.storedSettings()).equals(good), 'the saved file is the replay\'s');
+  for (const b of bad) {
+    await v.page.setInputFiles('#settings-file', { name: b.name, mimeType: 'application/octet-stream', buffer: b.bytes });
+    await v.page.waitForFunction((name) => document.getElementById('notice').textContent.includes(name), b.name);
+    const notice = await v.page.textContent('#notice');
+    check(notice.includes(b.reason) && notice.includes('was not changed'), `${b.name}: the notice says "${notice}"`);
+    check((await v.storedSettings()).equals(good), `${b.name} changed drive C:'s file`);
+  }
+  // What is stored in the browser is the good file too: it loads after a reload.
+  await v.load(true);
+  check((await v.storedSettings()).equals(good), 'the stored file changed');
+  await loadSettings(v);
+  // A valid file is taken, stored, and survives a reload.
+  await v.page.setInputFiles('#settings-file', { name: 'other.dat', mimeType: 'application/octet-stream', buffer: other });
+  await v.page.waitForFunction(() => /is now C:/.test(document.getElementById('notice').textContent));
+  check(await v.focused() === 'client', 'the keyboard is back on the window after the upload');
+  await v.load(true);
+  check((await v.storedSettings()).equals(other), 'the file taken is stored');
+  await loadSettings(v);
+  samePicture(await v.picture(), expected.snapshots[0], 'the scene of the file taken');
+});
+
+test('two tabs share drive C: and each load reads what is stored now', async (v) => {
+  const drive = path.join(work, 'tabs-drive');
+  await replayOf('tabs1', savedScene.lines, drive);
+  const first = await replayOf('tabs2', ['menu 200', 'snapshot first.png'], drive);
+  // The other tab's steps after its load, then this tab's: its own session, then the load.
+  await replayOf('tabs3', ['menu 200', 'key F5', 'move 200 150', 'click 200 150', 'key n', 'move 320 120',
+    'click 320 120', 'menu 201'], drive);
+  const secondDrive = path.join(work, 'tabs-second');
+  fs.mkdirSync(secondDrive, { recursive: true });
+  fs.copyFileSync(path.join(drive, 'brenvale.dat'), path.join(secondDrive, 'brenvale.dat'));
+  const second = await replayOf('tabs4', [...savedScene.lines.slice(0, -1), 'menu 200', 'snapshot second.png'],
+    secondDrive);
+  // Both tabs are open before either saves.
+  const other = await v.tab();
+  await savedScene.play(v);
+  await other.page.bringToFront();
+  await loadSettings(other);
+  samePicture(await other.picture(), first.snapshots[0], 'the other tab loads the file this one saved');
+  // The other tab saves over it: this tab's next load reads that.
+  await other.key('F5');
+  await other.click(200, 150);
+  await other.key('n');
+  await other.click(320, 120);
+  await other.key('Alt+f'); await other.key('s');
+  check((await other.box()).title === 'Save Info', 'the other tab saves');
+  await other.key('Enter');
+  await v.page.bringToFront();
+  await loadSettings(v);
+  samePicture(await v.picture(), second.snapshots[0], 'this tab loads the other tab\'s save');
+  check((await v.storedSettings()).equals(fs.readFileSync(path.join(drive, 'brenvale.dat'))),
+    'drive C: holds the last save');
+});
+
+test('leaving asks first only when a save would keep something', async (v) => {
+  const steps = [
+    ['nothing done', async () => {}, false],
+    ['a box and the mouse', async () => {
+      await v.key('F1'); await v.box(); await v.key('Enter'); await v.page.mouse.move(10, 10);
+    }, false],
+    ['a set placed', async () => v.click(200, 150), true],
+    ['saved', async () => {
+      await v.key('Alt+f'); await v.key('s'); await v.box(); await v.key('Enter');
+    }, false],
+    ['the horizon moved (not in the file)', async () => v.key('ArrowUp'), false],
+    ['the tall buildings left out', async () => v.key('n'), true],
+    ['loaded', async () => loadSettings(v), false],
+    ['all sets deleted', async () => v.key('F5'), true],
+  ];
+  for (const [what, act, asks] of steps) {
+    await act();
+    check(await v.wouldAskBeforeLeaving() === asks, `${what}: the page ${asks ? 'does not ask' : 'asks'} before leaving`);
+  }
+  // The browser's own question, as a reload or closing the tab shows it.
+  const asked = new Promise((resolve) => v.page.once('dialog', (dialog) => {
+    resolve(dialog.type());
+    dialog.accept();
+  }));
+  await v.page.close({ runBeforeUnload: true });
+  check(await asked === 'beforeunload', 'closing the tab asks first');
 });
 
 test('resize', async (v) => {

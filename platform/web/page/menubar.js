@@ -259,6 +259,15 @@ function menuKey(event) {
 }
 
 export function installMenuBar() {
+  // A click on the bar beside the titles, or on the caption, closes the menus and leaves the
+  // keyboard with the window.
+  const outside = (event) => {
+    if (event.target !== menuBar && event.target !== document.getElementById('caption')) return;
+    event.preventDefault();
+    if (menuActive) leaveMenu(); else focusWindow();
+  };
+  menuBar.addEventListener('pointerdown', outside);
+  document.getElementById('caption').addEventListener('pointerdown', outside);
   menuBar.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || !menuActive) return;
     event.preventDefault();

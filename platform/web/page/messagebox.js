@@ -5,7 +5,9 @@ import { focusWindow } from './window.js';
 const box = document.getElementById('box');
 let boxOpen = false;
 
-export function isBoxOpen() { return boxOpen; }
+// Whether a box is shown: from its opening until the dialog closes (its close event, which
+// gives the keyboard back to the window, follows a moment later).
+export function isBoxOpen() { return boxOpen && box.open; }
 
 export function installMessageBox() {
   // Enter closes the box wherever in it the focus is (a click on its text takes the focus from

@@ -7,6 +7,10 @@ export const mouseMessage = { move: 0x200, leftDown: 0x201, leftUp: 0x202, right
 
 const queue = [];
 let wake = null;
+// Work that must run while the program waits for input, never while it is inside a command (a
+// refresh of drive C: from the browser's storage), and the run of it under way.
+const tasks = [];
+let running = null;
 
 export function post(event) {
   const last = queue[queue.length - 1];
@@ -25,9 +29,33 @@ export function post(event) {
   }
 }
 
+// Runs task (an async function) the next time the program waits for input, before it takes
+// another event: at once when it is waiting now.
+export function whileWaiting(task) {
+  tasks.push(task);
+  if (wake) runTasks();
+}
+
+function runTasks() {
+  if (!running && tasks.length > 0) {
+    running = (async () => {
+      while (tasks.length > 0) {
+        try {
+          await tasks.shift()();
+        } catch (error) {
+          console.warn('a task run while the program waited failed:', error);
+        }
+      }
+      running = null;
+    })();
+  }
+  return running || Promise.resolve();
+}
+
 // Writes the oldest event into fields (type and four numbers) and code (the key's
-// KeyboardEvent.code); returns 0 when the queue is empty.
+// KeyboardEvent.code); returns 0 when the queue is empty or work waits to run first.
 export function takeEvent(fields, code, codeSize) {
+  if (running || tasks.length > 0) return 0;
   const event = queue.shift();
   if (!event) return 0;
   const memory = words();
@@ -41,12 +69,13 @@ export function takeEvent(fields, code, codeSize) {
   return 1;
 }
 
-// Resolves when an event is queued.
-export function nextEvent() {
-  return new Promise((resolve) => {
+// Resolves when an event is queued, after the work that waits for the program's pause.
+export async function nextEvent() {
+  await runTasks();
+  await new Promise((resolve) => {
     if (queue.length > 0) resolve(); else wake = resolve;
   });
 }
 
-// Whether the program waits for input with nothing queued.
-export function isWaiting() { return wake !== null && queue.length === 0; }
+// Whether the program waits for input with nothing queued and no work under way.
+export function isWaiting() { return wake !== null && queue.length === 0 && !running && tasks.length === 0; }

@@ -37,6 +37,24 @@ export const files = {
   sync: (populate, done) => runtime().FS.syncfs(populate, done),
 };
 
+// The program's own entries (platform/web/entries.cpp).
+// brenvaleCheckSettings: reads the file at a DOS path with the reader of File > load settings,
+// applying nothing; returns '' when the program would take it, else the reader's reason.
+export function checkSettings(dosPath) {
+  // Called directly, not through the runtime's ccall, which takes any call made while the program
+  // awaits the page for one that waits itself.
+  const size = dosPath.length * 3 + 1;
+  const path = runtime()._malloc(size);
+  try {
+    writeUtf8(dosPath, path, size);
+    return codePointText(runtime()._brenvaleCheckSettings(path));
+  } finally {
+    runtime()._free(path);
+  }
+}
+// brenvaleSceneChanged: whether a save would keep what the last load or save did not.
+export function sceneChanged() { return runtime()._brenvaleSceneChanged() === 1; }
+
 // Starts the program: its script, which fetches and runs its WebAssembly. onAbort gets the
 // runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched;
 // onScriptError is called when the script itself cannot be fetched.

@@ -1,21 +1,47 @@
 // start.js: the page's start-up. It wires the page's parts to the document, gives the program's
-// runtime the one object it calls (window.brenvalePage) and starts the program's script.
+// runtime the one object it calls (window.brenvalePage) and starts the program's script; a
+// program that cannot start or stops on a fault leaves a visible message and a reload button.
 import { codePointText, startProgram } from './runtime.js';
 import { nextEvent, takeEvent, isWaiting } from './queue.js';
-import { closeWindow, openWindow, present, presented, setCursor, setIcon } from './window.js';
+import { closeWindow, focusWindow, openWindow, present, presented, setCursor, setIcon } from './window.js';
 import { addMenuNode, installMenuBar, leaveMenu, openMenuBar, setMenuState, showMenuBar } from './menubar.js';
 import { installInput } from './input.js';
 import { installMessageBox, isBoxOpen, messageBox } from './messagebox.js';
 import { mountDrive, storeFile } from './storage.js';
 import { installExports } from './exports.js';
 import { installUpload } from './upload.js';
-import { say } from './notice.js';
+import { installLeaving, programRuns } from './leaving.js';
+import { fail } from './notice.js';
+
+const tools = ['download-picture', 'download-settings', 'open-settings'].map((id) => document.getElementById(id));
+let started = false;
+
+// The buttons beside the window work while the program runs, and only then.
+function setRunning(runs) {
+  programRuns(runs);
+  tools.forEach((button) => { button.disabled = !runs; });
+}
+
+function stopped(reason) {
+  setRunning(false);
+  leaveMenu();
+  fail(started
+    ? `Brenvale stopped on a fault (${reason}). What was not saved is lost; reload the page to start again.`
+    : `Brenvale could not start: ${reason}. Reload the page to try again.`);
+}
 
 // What the program's side calls, by these names.
 window.brenvalePage = {
-  text: codePointText, takeEvent, nextEvent, openWindow, setIcon, addMenuNode, showMenuBar, setMenuState,
+  text: codePointText, takeEvent, nextEvent, setIcon, addMenuNode, showMenuBar, setMenuState,
   openMenuBar, present, messageBox, setCursor, storeFile, mountDrive,
+  openWindow(title, width, height) {
+    started = true;
+    document.getElementById('loading').hidden = true;
+    openWindow(title, width, height);
+    setRunning(true);
+  },
   closeWindow() {
+    setRunning(false);
     leaveMenu();
     closeWindow();
   },
@@ -28,12 +54,26 @@ window.brenvalePage = {
   get frames() { return presented.frames; },
 };
 
+// A click on a button beside the window gives the keyboard back to the program; a button
+// pressed from the keyboard (the click's detail is 0) keeps the focus, so Tab goes on from it.
+tools.forEach((button) => button.addEventListener('click', (event) => {
+  if (event.detail > 0) focusWindow();
+}));
+
 installInput();
 installMenuBar();
 installMessageBox();
 installExports();
 installUpload();
+installLeaving();
+// A fault that escapes the program (a trap in its WebAssembly) stops it as an abort does.
+window.addEventListener('error', (event) => {
+  if (event.error instanceof WebAssembly.RuntimeError) stopped(event.error.message);
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (event.reason instanceof WebAssembly.RuntimeError) stopped(event.reason.message);
+});
 startProgram('brenvale.js', {
-  onAbort: (reason) => say('Brenvale stopped: ' + reason + '. Reload the page to start it again.'),
-  onScriptError: () => say('The program could not be fetched from the site. Reload the page to try again.'),
+  onAbort: (reason) => stopped(String(reason)),
+  onScriptError: () => stopped('brenvale.js could not be fetched from the site'),
 });

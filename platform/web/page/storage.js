@@ -1,12 +1,19 @@
 // storage.js: drive C: of the program, a folder of its file system kept in the browser's
-// IndexedDB. It is loaded before the program starts and stored after each file the program
-// makes durable; the settings file's place is known here for the tools beside the window.
-import { files } from './runtime.js';
-import { say } from './notice.js';
+// IndexedDB. It is loaded before the program starts, stored after each file the program makes
+// durable, and loaded again when another tab of the site stored it, so every tab reads what is
+// stored now. A file from outside takes the settings file's place only once the program's own
+// reader accepted it (replaceSettings, through the program's brenvaleCheckSettings).
+import { checkSettings, files } from './runtime.js';
+import { whileWaiting } from './queue.js';
+import { warn } from './notice.js';
 
 export const settingsName = 'brenvale.dat';
+// How long the browser's storage may take to answer at start before the page goes on without it.
+const storageWait = 3000;
 let drivePath = '';
 let driveQueue = Promise.resolve();
+let stored = false; // whether drive C: is kept in IndexedDB (else in memory only)
+const channel = 'BroadcastChannel' in window ? new BroadcastChannel('brenvale-drive-c') : null;
 
 export function settingsPath() { return drivePath + '/' + settingsName; }
 
@@ -20,17 +27,43 @@ function syncfs(populate) {
   return result;
 }
 
+// Resolves once no synchronisation is queued or under way.
+async function driveSettled() {
+  let seen;
+  do {
+    seen = driveQueue;
+    await seen;
+  } while (seen !== driveQueue);
+}
+
+// Resolves to value, or to fallback when ms pass first.
+function within(ms, promise, fallback) {
+  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(fallback), ms))]);
+}
+
+// Every stored file's time is later than any the drive holds, so the storage, which copies the
+// files whose time differs from the stored one, sees each save.
+let lastStamp = 0;
+function noteStamps() {
+  files.list(drivePath).forEach((name) => {
+    lastStamp = Math.max(lastStamp, files.modified(drivePath + '/' + name));
+  });
+}
+
 // Stores drive C:; when that fails the drive is loaded back, so what is stored stays in use.
 async function syncDrive() {
-  if (await syncfs(false)) return 1;
+  if (await syncfs(false)) {
+    if (channel) channel.postMessage('stored');
+    return 1;
+  }
   await syncfs(true);
+  noteStamps();
   return 0;
 }
 
-// Stores drive C: after path was written. The storage copies the files whose time differs from
-// the stored one, so each written file gets a time later than any given before, even where the
-// clock has not moved on (two saves in one millisecond, a clock that stands still).
-let lastStamp = 0;
+// Stores drive C: after path was written. Each written file gets a time later than any given
+// before, even where the clock has not moved on (two saves in one millisecond, a clock that
+// stands still). A drive kept in memory has nothing to store.
 export function storeFile(path) {
   lastStamp = Math.max(Date.now(), lastStamp + 1);
   try {
@@ -38,24 +71,94 @@ export function storeFile(path) {
   } catch (error) {
     return Promise.resolve(0);
   }
-  return syncDrive();
+  return stored ? syncDrive() : Promise.resolve(1);
 }
 
+// Loads drive C: again from the browser's storage, where another tab may have stored it.
+async function refreshDrive() {
+  if (!stored) return;
+  await syncfs(true);
+  noteStamps();
+}
+
+// Whether the browser answers an IndexedDB open within ms.
+function storageAnswers(ms) {
+  if (!window.indexedDB) return Promise.resolve(false);
+  return within(ms, new Promise((resolve) => {
+    let request;
+    try {
+      request = indexedDB.open('brenvale-probe');
+    } catch (error) {
+      resolve(false);
+      return;
+    }
+    request.onsuccess = () => {
+      request.result.close();
+      resolve(true);
+    };
+    request.onerror = () => resolve(false);
+  }), false);
+}
+
+const memoryOnly = 'This browser keeps no files for the page: drive C: (the settings file) lasts only ' +
+  'until the page is closed. Download the settings file to keep it.';
+
 // Makes the folder path drive C: and loads what is stored; resolves to 1, or 0 when the
-// browser keeps nothing (the drive then lasts as long as the page).
+// browser keeps nothing (the drive then lasts as long as the page). Never waits on the browser's
+// storage for longer than a few seconds.
 export async function mountDrive(path) {
   drivePath = path;
   files.makeFolder(path);
+  if (!(await storageAnswers(storageWait))) {
+    warn(memoryOnly);
+    return 0;
+  }
   try {
     files.mountStored(path);
   } catch (error) {
-    say('This browser keeps no files for the page: settings last only until it is closed.');
+    warn(memoryOnly);
     return 0;
   }
-  const loaded = await syncfs(true);
-  files.list(path).forEach((name) => {
-    lastStamp = Math.max(lastStamp, files.modified(path + '/' + name));
+  stored = await within(storageWait, syncfs(true), 0) === 1;
+  if (!stored) {
+    // A load that failed or never answered: the drive stays in memory, and no later store waits
+    // behind the one that hangs.
+    driveQueue = Promise.resolve();
+    warn(memoryOnly);
+    return 0;
+  }
+  noteStamps();
+  // Another tab stored drive C:, or this one comes to the front: the next command reads what is
+  // stored now.
+  if (channel) channel.addEventListener('message', () => whileWaiting(refreshDrive));
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') whileWaiting(refreshDrive);
   });
-  if (!loaded) say('This browser keeps no files for the page: settings last only until it is closed.');
-  return loaded;
+  return 1;
+}
+
+// Puts data in place of drive C:'s settings file once the program's reader accepts it, and
+// stores it. Resolves to '' when it is in place, else to why not; the old file is then kept byte
+// for byte.
+export async function replaceSettings(data) {
+  // No synchronisation runs between the check and the store: a load from the storage under way
+  // would put the old file back over the new one.
+  await driveSettled();
+  const target = settingsPath();
+  const scratchName = '.upload-' + settingsName;
+  const scratch = drivePath + '/' + scratchName;
+  let reason = '';
+  try {
+    files.write(scratch, data);
+    reason = checkSettings('c:\\' + scratchName);
+    if (!reason) files.rename(scratch, target);
+  } catch (error) {
+    reason = 'it could not be put on drive C:';
+  }
+  if (reason) {
+    try { files.remove(scratch); } catch (ignored) { /* not written */ }
+    return reason;
+  }
+  if (!(await storeFile(target))) return 'it could not be stored in this browser';
+  return '';
 }

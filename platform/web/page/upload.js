@@ -1,35 +1,26 @@
 // upload.js: "Open settings file": a file the user picks becomes drive C:'s settings file,
-// which File > load settings then reads.
-import { files } from './runtime.js';
+// which File > load settings then reads, once the program's own reader accepted it; a refused
+// file changes nothing and the notice gives the reader's reason.
 import { focusWindow } from './window.js';
 import { say } from './notice.js';
-import { settingsName, settingsPath, storeFile } from './storage.js';
+import { replaceSettings, settingsName } from './storage.js';
 
-const settingsLimit = 64 * 1024; // far above any settings file the program writes
+export const settingsLimit = 64 * 1024; // far above any settings file the program writes
+
+const storedName = 'C:\\' + settingsName.toUpperCase();
 
 async function takeSettingsFile(file) {
   if (file.size > settingsLimit) {
-    say('"' + file.name + '" is not a settings file: it is larger than ' + settingsLimit / 1024 +
-        ' KB. Nothing was changed.');
+    say(`"${file.name}" is not a settings file: it is larger than ${settingsLimit / 1024} KB. ` +
+        `${storedName} was not changed.`);
     return;
   }
-  const data = new Uint8Array(await file.arrayBuffer());
-  // Written beside the settings file, then moved over it, so it is replaced whole or not at all.
-  const target = settingsPath();
-  const temporary = target.replace(/[^/]*$/, '.upload-' + settingsName);
-  try {
-    files.write(temporary, data);
-    files.rename(temporary, target);
-  } catch (error) {
-    try { files.remove(temporary); } catch (ignored) { /* not written */ }
-    say('"' + file.name + '" could not be put on drive C:. Nothing was changed.');
+  const reason = await replaceSettings(new Uint8Array(await file.arrayBuffer()));
+  if (reason) {
+    say(`"${file.name}" was not taken: ${reason}. ${storedName} was not changed.`);
     return;
   }
-  if (!(await storeFile(target))) {
-    say('"' + file.name + '" could not be stored in this browser. Nothing was changed.');
-    return;
-  }
-  say('"' + file.name + '" is now C:\\' + settingsName.toUpperCase() + ': File > load settings reads it.');
+  say(`"${file.name}" is now ${storedName}: File > load settings reads it.`);
   focusWindow();
 }
 

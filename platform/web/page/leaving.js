@@ -1,0 +1,23 @@
+// leaving.js: a reload or a closed tab ends the program, which saves nothing on the way out:
+// the browser asks first whenever a save would keep settings or sets that no file holds yet.
+import { sceneChanged } from './runtime.js';
+
+let running = false;
+
+// Whether the program runs and can be asked (not before it started, nor after it ended or stopped).
+export function programRuns(runs) { running = runs; }
+
+export function installLeaving() {
+  window.addEventListener('beforeunload', (event) => {
+    let changed = false;
+    try {
+      changed = running && sceneChanged();
+    } catch (error) {
+      changed = false; // a program that cannot answer has nothing more to lose
+    }
+    if (changed) {
+      event.preventDefault();
+      event.returnValue = ''; // the browser shows its own question
+    }
+  });
+}
