@@ -261,9 +261,12 @@ private:
     uint64_t changes_ = 0;
 };
 
-// The number of threads rendering may use: 0 is one per core up to eight (the default), 1 draws
-// on the calling thread only. A build without threads always draws on the calling thread.
+// The number of threads rendering may use: 0 (the default) is the BRENVALE_THREADS setting, or
+// when that is unset or 0, one per CPU the process may use up to eight; 1 draws on the calling
+// thread only. A build without threads always draws on the calling thread.
 void setRenderThreads(int count);
 int renderThreads();
+// The CPUs the process may run on (its affinity), 1 in the browser.
+int allowedCpus();
 
 } // namespace raster

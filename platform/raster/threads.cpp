@@ -1,12 +1,15 @@
-// threads.cpp: the pool behind runTasks and post. The threads start at the first run that can
-// use them and wait on a condition variable between runs; the calling thread works too and
-// returns once every task is done, or, for a posted run, goes on and helps when it waits for it.
-// The pool is a static object: at exit it finishes a posted run, wakes its threads and joins them.
+// threads.cpp: the pool behind runTasks and post, sized from the CPUs the process may run on.
+// The threads start at the first run that can use them and wait on a condition variable between
+// runs; the calling thread works too and returns once every task is done, or, for a posted run,
+// goes on and helps when it waits for it. The pool is never destroyed: at exit its threads finish
+// a posted run and stop, and whatever renders after that (a list destroyed late) runs here.
 #include "platform/raster/threads.h"
 
 #include "platform/raster/drawlist.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <thread>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define BRENVALE_RASTER_SERIAL 1
@@ -18,8 +21,20 @@
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <system_error>
 #include <vector>
+#endif
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#elif defined(__linux__)
+#include <sched.h>
 #endif
 
 namespace raster {
@@ -27,6 +42,47 @@ namespace raster {
 namespace {
 int requestedThreads = 0;
 }
+
+int allowedCpus() {
+#if defined(__EMSCRIPTEN__)
+    return 1;
+#elif defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        int count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count;
+    }
+    return int(std::max(std::thread::hardware_concurrency(), 1u));
+#else
+#if defined(__linux__)
+    // The affinity mask: taskset, a container's cpuset or a CI slot may allow fewer CPUs than the
+    // machine has, and hardware_concurrency counts them all. A machine of more CPUs than the mask
+    // holds makes the call fail; then every CPU is counted.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
+    return int(std::max(std::thread::hardware_concurrency(), 1u));
+#endif
+}
+
+namespace detail {
+
+int automaticThreads(const char* setting, int cpus) {
+    // One thread per CPU the process may use, up to eight: a paint has a few dozen bands, and
+    // past that the threads mostly wait for memory and for each other.
+    const int automatic = std::clamp(cpus, 1, 8);
+    if (setting == nullptr || *setting == '\0') return automatic;
+    char* end = nullptr;
+    const long count = std::strtol(setting, &end, 10);
+    // A count the user gave is taken as it is (up to 64), more than the CPUs included; 0, and
+    // anything that is not a count, is the automatic one.
+    if (*end != '\0' || count <= 0) return automatic;
+    return int(std::min(count, 64L));
+}
+
+} // namespace detail
 
 void setRenderThreads(int count) { requestedThreads = std::max(count, 0); }
 int renderThreads() { return detail::workerCount(); }
@@ -46,24 +102,12 @@ void expectRun() {}
 void post(int tasks, int, Task task, void* context) { runTasks(tasks, task, context); }
 bool postedDone() { return true; }
 void waitPosted() {}
+void failThreadStartsAfter(int) {}
 
 #else
 
 namespace {
 
-// One thread per core, up to eight: a paint has a few dozen bands, and past that the threads
-// mostly wait for memory and for each other. The count is asked for once: the C library reads
-// it from a system file on each call (several microseconds), and a render asks for it a few
-// times.
-int coreCount() {
-    static const int count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    return count;
-}
-
-// Polls done() for up to 300 microseconds; true when it came true. Waking a sleeping thread takes
-// tens of microseconds (more in a virtual machine): a thread that has just finished a job that
-// another follows looks for it that long before it sleeps, and the caller polls for the end of a
-// run before it waits.
 // One step of a loop that waits for another thread: on x86 the PAUSE hint, which spares the
 // core and its sibling the cost of a tight loop.
 inline void waitStep() {
@@ -72,18 +116,44 @@ inline void waitStep() {
 #endif
 }
 
-template <class Done> bool spinUntil(Done done) {
+// How long a thread polls for what another thread does before it blocks. Waking a thread that
+// blocked costs the waker a few microseconds and the woken 8 to 15 (30 to 70 at times, measured
+// on a virtual machine): polling for a few wakes' time catches the next step of a render, or
+// the next part drawn ahead, without the cost, and past that blocking is cheaper.
+constexpr auto spinTime = std::chrono::microseconds(50);
+// A thread woken ahead of a run (expectRun) polls longer: the run comes once the program has
+// recorded the last quarter of a list as long as the one before, a few hundred microseconds.
+constexpr auto expectSpinTime = std::chrono::microseconds(300);
+
+// Polls done() for up to limit; true when it came true.
+template <class Done> bool spinUntil(Done done, std::chrono::microseconds limit = spinTime) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0;; ++i) {
         if (done()) return true;
         waitStep();
-        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start > std::chrono::microseconds(300)) return false;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start > limit) return false;
     }
+}
+
+// A thread polls only when every thread of the run has a CPU of its own: with more threads than
+// CPUs a polling thread takes the CPU from the one it waits for, which may be the one recording.
+bool mayPoll(int workers) {
+    static const int cpus = allowedCpus();
+    return workers <= cpus;
+}
+
+// The pool's size when no count is set: asked for once, as the affinity and the environment
+// are read from the system (microseconds) and a render asks for it a few times.
+int automaticCount() {
+    static const int count = automaticThreads(std::getenv("BRENVALE_THREADS"), allowedCpus());
+    return count;
 }
 
 class Pool {
 public:
-    ~Pool() {
+    // At exit: finishes a posted run, then stops and joins the threads. The pool stays: a run
+    // after this goes on the calling thread.
+    void stop() {
         waitPosted();
         {
             std::lock_guard lock(mutex_);
@@ -91,17 +161,18 @@ public:
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
+        threads_.clear();
     }
 
     void run(int tasks, Task task, void* context, int workers, bool more) {
         waitPosted();
         // The threads beyond the caller that take part; never more than there are tasks.
-        const int helpers = std::min(workers, tasks) - 1;
+        const int helpers = start(std::min(workers, tasks) - 1);
         if (helpers <= 0) {
             for (int i = 0; i < tasks; ++i) task(context, i, 0);
             return;
         }
-        const Job job = publish(Job{0, task, context, tasks, helpers, more});
+        const Job job = publish(Job{0, task, context, tasks, helpers, more, INT32_MAX, mayPoll(workers)});
         wake_.notify_all();
         finish(job);
     }
@@ -109,12 +180,12 @@ public:
     // A run the caller does not take part in until it waits for it.
     void post(int tasks, int second, Task task, void* context, int workers) {
         waitPosted();
-        const int helpers = std::min(workers - 1, tasks);
+        const int helpers = start(std::min(workers - 1, tasks));
         if (helpers <= 0) {
             for (int i = 0; i < tasks; ++i) task(context, i, 0);
             return;
         }
-        posted_ = publish(Job{0, task, context, tasks, helpers, true, second});
+        posted_ = publish(Job{0, task, context, tasks, helpers, true, second, mayPoll(workers)});
         // The caller goes on recording: it wakes one thread, which wakes the others (see loop).
         wake_.notify_one();
     }
@@ -131,16 +202,24 @@ public:
     }
 
     // Wakes the threads a run on every worker would use, to look for it for a moment. One is
-    // woken here, and it wakes the others: the caller goes on recording.
+    // woken here, and it wakes the others: the caller goes on recording. Threads that may not
+    // poll would only go back to sleep: they are left alone.
     void expect(int workers) {
-        const int helpers = workers - 1;
-        if (helpers <= 0) return;
-        start(helpers);
+        if (!mayPoll(workers) || start(workers - 1) <= 0) return;
         {
             std::lock_guard lock(mutex_);
             ++alert_;
         }
         wake_.notify_one();
+    }
+
+    // The most threads beside the caller that a run may have: fewer than asked for once the
+    // system refused to start one.
+    int helperLimit() const { return helperLimit_; }
+
+    void failStartsAfter(int starts) {
+        startsBeforeFailing_ = starts;
+        helperLimit_ = INT32_MAX;
     }
 
 private:
@@ -150,14 +229,14 @@ private:
         void* context = nullptr;
         int tasks = 0;
         int helpers = 0;
-        bool more = false; // another job follows at once
+        bool more = false;      // another job follows at once
         int second = INT32_MAX; // the first task that waits for the ones before it to be done
+        bool poll = false;      // whether its threads may poll (see mayPoll)
     };
 
-    // Makes job, under a new generation, the one the threads take tasks from (starting the
-    // threads it needs); the caller then wakes them.
+    // Makes job, under a new generation, the one the threads take tasks from; the caller then
+    // wakes them.
     Job publish(Job job) {
-        start(job.helpers);
         {
             std::lock_guard lock(mutex_);
             job.generation = ++generation_;
@@ -172,16 +251,32 @@ private:
     // The caller takes the job's tasks that no thread has taken, then waits for all to end.
     void finish(const Job& job) {
         work(job, 0);
-        if (spinUntil([&] { return finished_.load(std::memory_order_acquire) == job.tasks; })) return;
+        auto done = [&] { return finished_.load(std::memory_order_acquire) == job.tasks; };
+        if (job.poll && spinUntil(done)) return;
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == job.tasks; });
+        done_.wait(lock, done);
     }
 
-    void start(int helpers) {
+    // Starts threads until helpers of them run, if it can; returns how many a run may use. A
+    // thread the system refuses to start (std::system_error: out of threads or memory) lowers
+    // the count for good, and the program goes on with the threads it has. Once stopped at exit,
+    // none.
+    int start(int helpers) {
+        helpers = std::min(helpers, helperLimit_);
+        if (stopping_) return 0;
         while (int(threads_.size()) < helpers) {
             const int worker = int(threads_.size()) + 1;
-            threads_.emplace_back([this, worker] { loop(worker); });
+            try {
+                if (startsBeforeFailing_ == 0)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                threads_.emplace_back([this, worker] { loop(worker); });
+                if (startsBeforeFailing_ > 0) --startsBeforeFailing_;
+            } catch (const std::system_error&) {
+                helperLimit_ = int(threads_.size());
+                return helperLimit_;
+            }
         }
+        return helpers;
     }
 
     // Takes the tasks of the run one by one while there are any. The ticket holds the run's
@@ -193,26 +288,35 @@ private:
             if (uint32_t(t >> 32) != job.generation || int(uint32_t(t)) >= job.tasks) return;
             if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
             const int task = int(uint32_t(t));
-            // The tasks before the second step were all taken before this one: they are at
-            // work on other threads and end soon.
-            if (task >= job.second)
-                while (finished_.load(std::memory_order_acquire) < job.second) waitStep();
+            if (task >= job.second) waitFirstStep(job);
             job.task(job.context, task, worker);
-            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.tasks) {
+            const int finished = finished_.fetch_add(1, std::memory_order_acq_rel) + 1;
+            if (finished == job.second || finished == job.tasks) {
                 std::lock_guard lock(mutex_);
-                done_.notify_one();
+                if (finished == job.second) firstStepDone_.notify_all();
+                if (finished == job.tasks) done_.notify_one();
             }
         }
     }
 
+    // The tasks before the second step were all taken before this one: they are at work on
+    // other threads and end soon, but one may have lost its CPU to another program.
+    void waitFirstStep(const Job& job) {
+        auto done = [&] { return finished_.load(std::memory_order_acquire) >= job.second; };
+        if (job.poll && spinUntil(done)) return;
+        std::unique_lock lock(mutex_);
+        firstStepDone_.wait(lock, done);
+    }
+
     void loop(int worker) {
         uint32_t seen = 0, alertSeen = 0;
-        bool more = false;
+        bool more = false, expected = false;
         std::unique_lock lock(mutex_);
         for (;;) {
             if (more) {
                 lock.unlock();
-                spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
+                spinUntil([&] { return published_.load(std::memory_order_acquire) != seen; },
+                          expected ? expectSpinTime : spinTime);
                 lock.lock();
             }
             bool slept = false;
@@ -230,11 +334,12 @@ private:
             }
             alertSeen = alert_;
             if (job_.generation == seen) { // woken ahead of a run: look for it before sleeping again
-                more = true;
+                more = expected = true;
                 continue;
             }
             seen = job_.generation;
-            more = job_.more;
+            more = job_.more && job_.poll;
+            expected = false;
             if (worker > job_.helpers) continue;
             const Job job = job_;
             lock.unlock();
@@ -245,10 +350,12 @@ private:
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_, done_, firstStepDone_;
     bool stopping_ = false;
     uint32_t generation_ = 0;
     uint32_t alert_ = 0; // counts the calls to expect
+    int helperLimit_ = INT32_MAX;
+    int startsBeforeFailing_ = -1; // tests: the thread starts that succeed before they fail
     Job job_;
     Job posted_; // the posted run not yet waited for (no tasks: none); the caller's only
     std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
@@ -256,15 +363,25 @@ private:
     std::atomic<int> finished_{0};
 };
 
+// The pool is never destroyed, so a draw list destroyed at exit after it was stopped may still
+// wait for or make a run (on the calling thread). It is stopped by an object made just after it,
+// which is destroyed before every object that was made before the pool's first use.
 Pool& pool() {
-    static Pool p;
-    return p;
+    static Pool* const p = new Pool;
+    static const struct Stopper {
+        ~Stopper() { p->stop(); }
+    } stopper;
+    return *p;
 }
 
 } // namespace
 
-// An explicit count is taken as it is (up to 64), more than the cores included: tests use it.
-int workerCount() { return requestedThreads > 0 ? std::min(requestedThreads, 64) : coreCount(); }
+// An explicit count is taken as it is (up to 64), more than the CPUs included: tests use it.
+// Fewer once the system refused to start a thread.
+int workerCount() {
+    const int count = requestedThreads > 0 ? std::min(requestedThreads, 64) : automaticCount();
+    return count == 1 ? 1 : int(std::min<int64_t>(count, int64_t(pool().helperLimit()) + 1));
+}
 
 void runTasks(int tasks, Task task, void* context, bool more) {
     pool().run(tasks, task, context, workerCount(), more);
@@ -275,6 +392,7 @@ void expectRun() { pool().expect(workerCount()); }
 void post(int tasks, int second, Task task, void* context) { pool().post(tasks, second, task, context, workerCount()); }
 bool postedDone() { return pool().postedDone(); }
 void waitPosted() { pool().waitPosted(); }
+void failThreadStartsAfter(int starts) { pool().failStartsAfter(starts); }
 
 #endif
 

@@ -10,6 +10,14 @@ using Task = void (*)(void* context, int task, int worker);
 // The number of workers a run may use now, the calling thread included (at least 1).
 int workerCount();
 
+// The pool's size when no count is set, from the BRENVALE_THREADS setting (null when unset) and
+// the CPUs the process may use: a count of 1 to 64 as given, else one per CPU up to eight.
+int automaticThreads(const char* setting, int cpus);
+
+// Tests: the pool's next thread starts after this many fail, as when the system refuses a
+// thread (-1: none fail, and the pool may grow again).
+void failThreadStartsAfter(int starts);
+
 // Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
 // workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with
 // the same worker. Returns when every task is done. more says that another run follows at once:

@@ -1,7 +1,9 @@
 // threads_test.cpp: the render pool runs every task of a run exactly once, with worker numbers
 // in range and never two tasks at once on one worker, whether its threads slept, were woken
 // ahead of the run, or were woken ahead for a run that did not come; a posted run goes on while
-// the caller does, and its second step starts only once the first is done.
+// the caller does, and its second step starts only once the first is done. The pool's size
+// follows the setting and the CPUs the process may use, shrinks when the system refuses a
+// thread, and a list rendered at exit after the pool stopped is still drawn.
 
 #include "platform/raster/drawlist.h"
 #include "platform/raster/threads.h"
@@ -11,8 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -46,8 +53,9 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
         {"woken well before", true, 100},
         {"woken, then asleep again", true, 5000},
     };
-    // After seven threads, three: the threads beyond a run's count take no part in it.
-    for (const int threads : {2, 7, 3}) {
+    // After seven threads, three: the threads beyond a run's count take no part in it. On 40,
+    // more than the CPUs of most machines, the threads block where they would otherwise poll.
+    for (const int threads : {2, 7, 3, 40}) {
         raster::setRenderThreads(threads);
         for (const Case& k : cases) {
             for (const int tasks : {1, 3, 40}) {
@@ -94,7 +102,9 @@ void postedTask(void* context, int task, int worker) {
 }
 
 TEST(RenderThreads, aPostedRunGoesOnBesideTheCallerInTwoSteps) {
-    for (const int threads : {2, 7}) {
+    // On 40 threads, more than the CPUs of most machines, the threads block where they would
+    // otherwise poll.
+    for (const int threads : {2, 7, 40}) {
         raster::setRenderThreads(threads);
         for (const int tasks : {1, 6, 40}) {
             Posted posted(tasks, std::min(tasks, 5), threads);
@@ -118,6 +128,121 @@ TEST(RenderThreads, aPostedRunGoesOnBesideTheCallerInTwoSteps) {
         }
     }
     raster::setRenderThreads(0);
+}
+
+TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
+    struct Case {
+        const char* setting; // BRENVALE_THREADS, null when unset
+        int cpus, expected;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 1},  {nullptr, 2, 2},  {nullptr, 15, 8}, {nullptr, 0, 1}, // one per CPU, up to eight
+        {"", 3, 3},       {"0", 6, 6},      {"0", 1, 1},                       // 0 and empty: automatic
+        {"4", 1, 4},      {"1", 15, 1},     {"12", 2, 12},   {"500", 2, 64},  // a count is taken as given
+        {"-2", 3, 3},     {"two", 3, 3},    {"3x", 5, 5},     {" ", 4, 4},     // not a count: automatic
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(raster::detail::automaticThreads(c.setting, c.cpus), c.expected)
+            << "BRENVALE_THREADS=" << (c.setting ? c.setting : "(unset)") << ", " << c.cpus << " CPUs";
+}
+
+#if defined(__linux__)
+// The CPUs counted are the ones the affinity mask allows (taskset, a container's cpuset), not
+// every CPU of the machine.
+TEST(RenderThreads, theCpusAllowedFollowTheAffinityMask) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(raster::allowedCpus(), CPU_COUNT(&all));
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    for (const int count : {1, 2}) {
+        if (int(allowed.size()) < count) continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int i = 0; i < count; ++i) CPU_SET(allowed[std::size_t(i)], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(raster::allowedCpus(), count);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    }
+}
+#endif
+
+// A thread the system refuses to start lowers the pool's count: runs and posted runs still do
+// every task once, on worker numbers below the lowered count. Either no thread or two more than
+// the pool had can start.
+TEST(RenderThreads, aThreadTheSystemRefusesLowersTheCount) {
+    for (const int startsBeforeFailing : {0, 2}) {
+        raster::detail::failThreadStartsAfter(startsBeforeFailing);
+        raster::setRenderThreads(64);
+        Counts run(200, 64);
+        raster::detail::runTasks(200, countTask, &run);
+        const int workers = raster::detail::workerCount();
+        EXPECT_LT(workers, 64) << startsBeforeFailing << " starts";
+        EXPECT_GE(workers, 1);
+        Posted posted(40, 5, workers);
+        raster::detail::post(40, 5, postedTask, &posted);
+        posted.released = true;
+        raster::detail::waitPosted();
+        for (Counts* c : {&run, &posted.counts}) {
+            EXPECT_EQ(c->overlapped, 0);
+            for (std::size_t i = 0; i < c->runs.size(); ++i) EXPECT_EQ(c->runs[i], 1) << "task " << i;
+        }
+        EXPECT_EQ(posted.counts.badWorker, 0) << "a worker number at or past the lowered count";
+        EXPECT_EQ(posted.early, 0);
+        EXPECT_EQ(raster::detail::workerCount(), workers) << "the count went up again by itself";
+    }
+    raster::detail::failThreadStartsAfter(-1);
+    EXPECT_EQ(raster::detail::workerCount(), 64);
+    raster::setRenderThreads(0);
+}
+
+// A list made before the pool was first used is destroyed after the pool stopped at exit. Its
+// destructor renders it still, a part of it posted to the threads before exit began: the pool
+// finishes that part when it stops, and the rest is drawn on the calling thread.
+struct RenderedAtExit {
+    static constexpr int width = 300, height = 200, fills = 6000;
+    raster::DrawList list;
+    raster::Surface target;
+    static void fill(int i, int& x, int& y, uint32_t& color) {
+        x = i * 7 % (width - 10), y = i * 13 % (height - 10);
+        color = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
+    }
+    ~RenderedAtExit() {
+        list.render(target);
+        raster::Surface expected;
+        expected.resize(width, height);
+        const raster::Clip all{0, 0, width, height};
+        for (int i = 0; i < fills; ++i) {
+            int x, y;
+            uint32_t color;
+            fill(i, x, y, color);
+            raster::fillRect(expected, all, x, y, x + 10, y + 10, color);
+        }
+        if (expected.pixels != target.pixels) std::_Exit(3);
+    }
+};
+
+void recordAndExit() {
+    static RenderedAtExit late; // made before the pool's first use, so destroyed after it stops
+    raster::setRenderThreads(7);
+    late.target.resize(RenderedAtExit::width, RenderedAtExit::height);
+    late.list.bind(RenderedAtExit::width, RenderedAtExit::height, &late.target);
+    const raster::Clip all{0, 0, RenderedAtExit::width, RenderedAtExit::height};
+    for (int i = 0; i < RenderedAtExit::fills; ++i) {
+        int x, y;
+        uint32_t color;
+        RenderedAtExit::fill(i, x, y, color);
+        late.list.fillRect(all, x, y, x + 10, y + 10, color);
+    }
+    std::exit(0);
+}
+
+TEST(RenderThreads, aListRenderedAtExitAfterThePoolStoppedIsStillDrawn) {
+    // A fresh process of its own, whose pool is first used in it (a fork would copy this one's
+    // pool without its threads).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(recordAndExit(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
