@@ -190,9 +190,11 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
         const unsigned caseSeed = seed + unsigned(round);
         RandomCalls random(caseSeed, size.width, size.height);
         std::vector<Call> calls;
-        // Now and then a list long enough to be sorted into bands on several threads at once (on
-        // seven, also drawn into its target ahead, a part at a time while it is recorded).
-        const int count = round % 12 == 11 ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
+        // Two rounds on every size, the one-band, the 1 x 1 and the tall surface included, have a
+        // list long enough to be sorted into bands on several threads at once (on seven, also
+        // drawn into its target ahead, a part at a time while it is recorded).
+        const bool longList = round / int(std::size(sizes)) % 4 == 3;
+        const int count = longList ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
         for (int i = 0; i < count; ++i) {
             if (random.pick(5) == 0) {
                 for (Call& c : random.cellGrid()) calls.push_back(std::move(c));
