@@ -1,15 +1,22 @@
-// paint.cpp: the cost of painting the picture into a 1920 x 1080 client area (and 3840 x 2160): the
-// default scene, 100 building sets, the heavy case (100 sets of nine repetitions at zoom 2 with
-// nine tall rows of 20 pixels, spread over the client), and one step of a horizon drag on the
-// heavy case, each on one thread and on all. The yardstick is a memset of the same frame: every
-// case reports its time as a multiple of it (xMemset).
+// paint.cpp: the cost of painting the picture into a 1920 x 1080 client area (and 3840 x 2160,
+// and the default 460 x 230): the default scene, 100 building sets, the heavy case (100 sets of
+// nine repetitions at zoom 2 with nine tall rows of 20 pixels, spread over the client), and one
+// step of a horizon drag on the heavy case, each on one thread and on the automatic pool. The
+// yardsticks are writes of the same frame: a memset of a frame in cache (xMemset) and of one that
+// is not (xUncached); a streaming store of the frame is measured beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <unistd.h>
 
 #include "bench/paint_scene.h"
 #include "platform/core/core.h"
@@ -59,6 +66,66 @@ double memsetSeconds(std::size_t bytes) {
     return measured[bytes] = best;
 }
 
+// Frames of this many bytes, enough of them that written one after the other, each has left the
+// caches (four times the last level, or 256 MB when that is not known) by the time it comes again.
+class FrameRing {
+public:
+    explicit FrameRing(std::size_t bytes) {
+        long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        if (cache <= 0) cache = 64L << 20;
+        const std::size_t total = std::max<std::size_t>(4 * std::size_t(cache), 256u << 20);
+        frames_.resize(std::max<std::size_t>(total / bytes + 1, 3));
+        for (auto& frame : frames_) frame.assign(bytes / 4, 1); // the pages exist before timing
+    }
+    uint32_t* next() {
+        next_ = (next_ + 1) % frames_.size();
+        return frames_[next_].data();
+    }
+
+private:
+    std::vector<std::vector<uint32_t>> frames_;
+    std::size_t next_ = 0;
+};
+
+// The time of a memset of a frame that is in no cache, the best of a few runs, measured once.
+double uncachedSeconds(std::size_t bytes) {
+    static std::map<std::size_t, double> measured;
+    if (auto found = measured.find(bytes); found != measured.end()) return found->second;
+    FrameRing ring(bytes);
+    double best = 1e9;
+    for (int run = 0; run < 60; ++run) {
+        uint32_t* frame = ring.next();
+        const auto start = std::chrono::steady_clock::now();
+        std::memset(frame, run & 0xff, bytes);
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return measured[bytes] = best;
+}
+
+// The frame written with stores that bypass the caches (SSE2 streaming stores; elsewhere a
+// memset), the floor of writing a frame to memory.
+void streamFrame(uint32_t* frame, std::size_t bytes, uint32_t value) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    auto* p = reinterpret_cast<__m128i*>(frame);
+    for (std::size_t i = 0, n = bytes / 16; i < n; ++i) _mm_stream_si128(p + i, v);
+    _mm_sfence();
+#else
+    std::memset(frame, int(value & 0xff), bytes);
+#endif
+}
+
+// The counters every case reports: its time as a multiple of each yardstick.
+void reportRatios(benchmark::State& state, std::size_t bytes) {
+    const auto ratio = [&](double yardstick) {
+        return benchmark::Counter(double(state.iterations()) * yardstick,
+                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    };
+    state.counters["xMemset"] = ratio(memsetSeconds(bytes));
+    state.counters["xUncached"] = ratio(uncachedSeconds(bytes));
+}
+
 // The case's arguments: client width and height, and the threads (0 for one per core).
 struct Setup {
     explicit Setup(benchmark::State& state)
@@ -66,27 +133,47 @@ struct Setup {
         raster::setRenderThreads(int(state.range(2)));
     }
     ~Setup() { raster::setRenderThreads(0); }
-    // Reports the time of an iteration as a multiple of the memset of the frame.
+    // Reports the time of an iteration as a multiple of the yardsticks, and the threads used.
     void report(benchmark::State& state) const {
-        const double yardstick = memsetSeconds(std::size_t(width) * std::size_t(height) * 4);
-        state.counters["xMemset"] = benchmark::Counter(double(state.iterations()) * yardstick,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        reportRatios(state, std::size_t(width) * std::size_t(height) * 4);
         state.counters["threads"] = raster::renderThreads();
     }
     int width, height;
     Window window;
 };
 
-void memsetFrame(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(state.range(0)) * std::size_t(state.range(1)) * 4;
-    std::vector<uint32_t> frame(bytes / 4);
-    int value = 0;
+std::size_t frameBytes(const benchmark::State& state) {
+    return std::size_t(state.range(0)) * std::size_t(state.range(1)) * 4;
+}
+
+// Times write(value) of one frame per iteration, a new value each time.
+template <class Write> void writeFrames(benchmark::State& state, Write write) {
+    uint32_t value = 0;
     for (auto _ : state) {
-        std::memset(frame.data(), ++value & 0xff, bytes);
+        write(++value);
         benchmark::ClobberMemory();
     }
-    state.counters["xMemset"] = benchmark::Counter(double(state.iterations()) * memsetSeconds(bytes),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRatios(state, frameBytes(state));
+}
+
+void memsetFrame(benchmark::State& state) {
+    std::vector<uint32_t> frame(frameBytes(state) / 4);
+    writeFrames(state, [&](uint32_t value) { std::memset(frame.data(), int(value & 0xff), frame.size() * 4); });
+}
+
+// A memset of a frame that is not in cache: each iteration writes the next frame of the ring.
+void memsetUncached(benchmark::State& state) {
+    const std::size_t bytes = frameBytes(state);
+    FrameRing ring(bytes);
+    writeFrames(state, [&](uint32_t value) { std::memset(ring.next(), int(value & 0xff), bytes); });
+}
+
+void streamStore(benchmark::State& state) {
+    const std::size_t bytes = frameBytes(state);
+    std::vector<uint32_t> frame(bytes / 4 + 4);
+    // 16-byte aligned for the streaming stores.
+    uint32_t* aligned = frame.data() + (16 - reinterpret_cast<uintptr_t>(frame.data()) % 16) % 16 / 4;
+    writeFrames(state, [&](uint32_t value) { streamFrame(aligned, bytes, value); });
 }
 
 // The rasterizer's fill of the whole frame, the loop behind the erase, the sky and the ground.
@@ -99,8 +186,7 @@ void fillFrame(benchmark::State& state) {
         raster::fillRect(frame, all, 0, 0, frame.width, frame.height, ++color);
         benchmark::ClobberMemory();
     }
-    state.counters["xMemset"] = benchmark::Counter(double(state.iterations()) * memsetSeconds(frame.pixels.size() * 4),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRatios(state, frame.pixels.size() * 4);
 }
 
 void repaint(benchmark::State& state, Setup& setup) {
@@ -146,17 +232,36 @@ void horizonDragStep(benchmark::State& state) {
 }
 
 // Real time: the threads' work is what a paint waits for.
-BENCHMARK(memsetFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(fillFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+#define FRAME_CASE(name) \
+    BENCHMARK(name)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime()
+FRAME_CASE(memsetFrame);
+FRAME_CASE(memsetUncached);
+FRAME_CASE(streamStore);
+FRAME_CASE(fillFrame);
 #define PAINT_CASE(name, sizes)                                                                           \
     BENCHMARK(name)->ArgNames({"w", "h", "threads"})sizes->Unit(benchmark::kMillisecond)->UseRealTime()
 #define FULL_HD ->Args({1920, 1080, 1})->Args({1920, 1080, 2})->Args({1920, 1080, 4})->Args({1920, 1080, 0})
-#define BOTH_SIZES FULL_HD->Args({3840, 2160, 1})->Args({3840, 2160, 0})
-PAINT_CASE(defaultScene, BOTH_SIZES);
+#define ALL_SIZES FULL_HD->Args({3840, 2160, 1})->Args({3840, 2160, 0})->Args({460, 230, 1})->Args({460, 230, 0})
+PAINT_CASE(defaultScene, ALL_SIZES);
 PAINT_CASE(hundredSets, FULL_HD);
-PAINT_CASE(heavy, BOTH_SIZES);
+PAINT_CASE(heavy, ALL_SIZES);
 PAINT_CASE(horizonDragStep, FULL_HD);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The run's header says how many threads the automatic pool has (threads:0) and how many CPUs
+// the process may use, so that figures taken under taskset or in a container can be read.
+int main(int argc, char** argv) {
+    benchmark::AddCustomContext("render_pool", std::to_string(raster::renderThreads()));
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(raster::allowedCpus()));
+    // The yardsticks are measured first, while no render thread is at work.
+    for (const std::size_t pixels : {460u * 230u, 1920u * 1080u, 3840u * 2160u}) {
+        memsetSeconds(pixels * 4);
+        uncachedSeconds(pixels * 4);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
