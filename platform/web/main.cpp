@@ -1,5 +1,6 @@
-// main.cpp: the browser page's entry: loads the stored drive C:, installs the web backend and
-// calls the program's WinMain, whose message loop awaits the page's events until the program ends.
+// main.cpp: the browser page's entry: loads the stored drive C:, installs the web backend, records
+// the session for the page's Record button and calls the program's WinMain, whose message loop
+// awaits the page's events until the program ends.
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -7,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/web/webbackend.h"
 #include "resources/resources.h"
+#include "storage/settings.h"
 
 int main() {
     web::WebBackend backend;
@@ -17,7 +19,11 @@ int main() {
     ::setenv("BRENVALE_DRIVE_C", drive.c_str(), 1);
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
+    // The whole session is recorded from its start: a recording the user starts later needs what
+    // came before it to rebuild the scene it starts from.
+    core::startRecording(web::pageRecording(), {defaultSettingsPath});
     const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    core::stopRecording();
     platform::setBackend(nullptr);
     return exitCode;
 }

@@ -64,6 +64,9 @@ EM_ASYNC_JS(int, storeDriveC, (const char* path), { return await brenvalePage.st
 
 EM_ASYNC_JS(int, loadDriveC, (const char* path), { return await brenvalePage.mountDrive(UTF8ToString(path)); });
 
+// A recording's lines are plain ASCII: a file's bytes come escaped.
+EM_JS(void, recordOnPage, (const char* line), { brenvalePage.recordLine(UTF8ToString(line)); });
+
 // Copies a menu model node's children to the page's menu bar under parent.
 void addMenuChildren(int parent, const core::MenuNode& node) {
     for (const core::MenuNode& child : node.children) {
@@ -199,6 +202,10 @@ bool WebBackend::hasFocus(HWND window) { return window != nullptr && window == o
 int64_t WebBackend::currentTime() { return int64_t(std::time(nullptr)); }
 
 bool WebBackend::makeDurable(const std::string& hostPath) { return storeDriveC(hostPath.c_str()) != 0; }
+
+core::RecordSink pageRecording() {
+    return [](const std::string& line) { recordOnPage(line.c_str()); };
+}
 
 std::string mountDriveC() {
     const std::string path = "/drive-c";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/core.h"
 
 namespace web {
 
@@ -34,5 +35,8 @@ private:
 
 // Mounts the browser's stored drive C: at the path returned and loads it; before WinMain.
 std::string mountDriveC();
+
+// Where the session's recording goes: the page keeps its lines for the Record button.
+core::RecordSink pageRecording();
 
 } // namespace web

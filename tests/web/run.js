@@ -12,6 +12,7 @@ const { decodePng } = require('./png.js');
 const { replay } = require('./replay.js');
 const { check, samePicture } = require('./picture.js');
 const { savedScene, loadSettings } = require('./sessions.js');
+const { recordAndReplay } = require('./record.js');
 
 const [site, replayProgram, work, only] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -125,6 +126,17 @@ class Visit {
     await this.page.mouse.move(...(await this.point(x, y1)));
     await this.page.mouse.down();
     await this.page.mouse.move(...(await this.point(x, y2)), { steps: 5 });
+    await this.page.mouse.up();
+    await this.settle();
+  }
+
+  // Drags the frame's resize grip by (dx, dy) in the given number of steps.
+  async resizeBy(dx, dy, steps) {
+    const grip = await (await this.page.$('#grip')).boundingBox();
+    const x = grip.x + grip.width / 2, y = grip.y + grip.height / 2;
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.down();
+    await this.page.mouse.move(x + dx, y + dy, { steps });
     await this.page.mouse.up();
     await this.settle();
   }
@@ -420,13 +432,7 @@ test('leaving asks first only when a save would keep something', async (v) => {
 test('resize', async (v) => {
   const expected = await replayOf('resize', ['move 200 150', 'click 200 150', 'size 560 290', 'snapshot resized.png']);
   await v.click(200, 150);
-  const grip = await (await v.page.$('#grip')).boundingBox();
-  const x = grip.x + grip.width / 2, y = grip.y + grip.height / 2;
-  await v.page.mouse.move(x, y);
-  await v.page.mouse.down();
-  await v.page.mouse.move(x + 100, y + 60, { steps: 6 });
-  await v.page.mouse.up();
-  await v.settle();
+  await v.resizeBy(100, 60, 6);
   const size = await v.page.evaluate(() => {
     const r = document.querySelector('canvas').getBoundingClientRect();
     return [r.width, r.height];
@@ -473,6 +479,8 @@ test('download picture', async (v) => {
   check(download.suggestedFilename() === 'brenvale.png', 'the picture is brenvale.png');
   check(await v.focused() !== null, 'the page still has the focus');
 });
+
+test('record and replay', (v) => recordAndReplay(v, { replayProgram, work }));
 
 test('event storm', async (v) => {
   const seed = Number(process.env.BRENVALE_STORM_SEED || Date.now() % 100000);

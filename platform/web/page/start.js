@@ -11,6 +11,7 @@ import { mountDrive, storeFile } from './storage.js';
 import { installExports } from './exports.js';
 import { installUpload } from './upload.js';
 import { installLeaving, programRuns } from './leaving.js';
+import { installRecording, recordLine } from './record.js';
 import { fail } from './notice.js';
 
 const tools = ['download-picture', 'download-settings', 'open-settings'].map((id) => document.getElementById(id));
@@ -33,7 +34,7 @@ function stopped(reason) {
 // What the program's side calls, by these names.
 window.brenvalePage = {
   text: codePointText, takeEvent, nextEvent, setIcon, addMenuNode, showMenuBar, setMenuState,
-  openMenuBar, present, messageBox, setCursor, storeFile, mountDrive,
+  openMenuBar, present, messageBox, setCursor, storeFile, mountDrive, recordLine,
   openWindow(title, width, height) {
     started = true;
     document.getElementById('loading').hidden = true;
@@ -66,6 +67,8 @@ installMessageBox();
 installExports();
 installUpload();
 installLeaving();
+// The recording stays at hand after the program stopped, on a fault too: it is the bug report.
+installRecording();
 // A fault that escapes the program (a trap in its WebAssembly) stops it as an abort does.
 window.addEventListener('error', (event) => {
   if (event.error instanceof WebAssembly.RuntimeError) stopped(event.error.message);

@@ -1,0 +1,41 @@
+// record.js: the Record toggle under the window. The program hands the page every input it
+// receives as a line of brenvale-replay's script (recordLine), from its start; stopping the
+// recording downloads the session so far as brenvale-session.replay, which replays frame for frame.
+import { download } from './exports.js';
+import { focusWindow } from './window.js';
+import { say } from './notice.js';
+
+const lines = [];
+let button = null;
+let recording = false;
+
+export function recordLine(line) { lines.push(line); }
+
+function show() {
+  button.textContent = recording ? 'Stop recording' : 'Record';
+  button.setAttribute('aria-pressed', String(recording));
+}
+
+function toggle() {
+  recording = !recording;
+  if (recording) {
+    // The lines before this one rebuild the scene the recording starts from.
+    lines.push('# Record was pressed here\n');
+    say('Recording: every input goes into the session until you stop it.');
+  } else {
+    download(new Blob(lines, { type: 'text/plain' }), 'brenvale-session.replay');
+    say('brenvale-session.replay is downloaded: brenvale-replay plays it back.');
+  }
+  show();
+  focusWindow();
+}
+
+export function installRecording() {
+  button = document.createElement('button');
+  button.id = 'record';
+  button.type = 'button';
+  button.addEventListener('click', toggle);
+  show();
+  const tools = document.getElementById('tools');
+  tools.insertBefore(button, tools.firstChild);
+}
