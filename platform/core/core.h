@@ -132,6 +132,11 @@ void setPaintObserver(PaintObserver observer);
 
 // ---- Files ---------------------------------------------------------------------------------
 
+// Removes the temporary files that killed saves of the file at dosPath left beside it (the file
+// a link there names, inside drive C:), sparing those of saves still running. Every main() calls
+// it for the settings file as the program starts; a load does the same.
+void clearStaleTemporaries(const char* dosPath);
+
 // Makes the n-th file operation from now (1 = the next) fail, for tests: OpenFile, each _lwrite,
 // the flush, the link of an unnamed file, the close and the rename each count as one. 0 turns
 // it off.

@@ -1,7 +1,8 @@
 // files.cpp: the KERNEL file calls on the mapped drive C:. Reading opens regular files only and
-// never waits on a FIFO or a device. Writing is crash-safe: the new text goes to a temporary file
-// in the target's folder, unnamed where the host allows it, and _lclose moves it over the target
-// only when every write succeeded and the data is on disk; otherwise the target stays as it was.
+// never waits on a FIFO or a device; symbolic links are followed only to files inside the drive.
+// Writing is crash-safe: the new text goes to a temporary file in the target's folder, unnamed
+// where the host allows it, and _lclose moves it over the target only when every write succeeded
+// and the data is on disk; otherwise the target stays as it was.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,6 +26,7 @@ namespace {
 struct OpenWrite {
     bool used = false;
     int fd = -1;
+    int lockFd = -1;      // the same open file, holding its lock until the temporary name is gone
     bool unnamed = false; // an O_TMPFILE file, not yet linked into the folder
     std::string target;   // the file the save replaces, symbolic links followed
     std::string temp;     // the temporary file's name once it has one
@@ -96,6 +98,30 @@ std::string followLinks(std::string path) {
     return {};
 }
 
+// Whether the folder of a file named by following links lies in the drive folder, so that a
+// link cannot lead a read or a save outside drive C:. A folder that does not exist holds no
+// file to read, and a save into it fails on its own (the drive folder itself is made first).
+bool insideDrive(const std::string& file) {
+    char* folder = ::realpath(folderOf(file).c_str(), nullptr);
+    if (folder == nullptr) return errno == ENOENT;
+    const std::string resolved(folder);
+    std::free(folder);
+    char* root = ::realpath(driveRoot().c_str(), nullptr);
+    if (root == nullptr) return false;
+    std::string drive(root);
+    std::free(root);
+    if (drive != "/") drive += '/';
+    return resolved + '/' == drive || resolved.compare(0, drive.size(), drive) == 0;
+}
+
+// The file a host path of drive C: names, links followed, or empty when the links go round,
+// fail or lead out of the drive folder.
+std::string fileInDrive(const std::string& host) {
+    std::string file = followLinks(host);
+    if (file.empty() || !insideDrive(file)) return {};
+    return file;
+}
+
 // The user's file creation mask, read without changing it: umask() sets the mask while it reads
 // it, which races with any other thread creating files. Returns false when the host has no
 // /proc to tell it.
@@ -137,9 +163,21 @@ bool isTempOf(const std::string& entry, const std::string& name) {
     return true;
 }
 
-// Removes the temporary files that earlier saves of name left in folder when they were killed:
-// regular files of this user that no running save holds locked.
-void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+// Whether name in the folder dirFd (AT_FDCWD: a full path) is still the file open as fd.
+bool namesFile(int dirFd, const char* name, int fd) {
+    struct stat named {}, open {};
+    return ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Removes the temporary files that earlier saves of file left beside it when they were killed:
+// regular files of this user whose writer is gone. A save holds its temporary file locked from
+// before it has a name until the name is gone, so a file whose lock can be taken has no writer;
+// while the clean-up holds that lock no save can take the name away, so the name it checks is
+// the name it removes.
+void removeStaleTemporaries(const std::string& file) {
+    const std::string folder = folderOf(file);
+    const std::string name = nameOf(file);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     const int dirFd = ::dirfd(dir);
@@ -149,11 +187,29 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
         if (fd < 0) continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(dirFd, entry->d_name, fd))
             ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// Takes the lock that keeps other saves' clean-up away from this save's temporary file.
+bool lockTemporary(const OpenWrite& f) { return ::flock(f.fd, LOCK_EX | LOCK_NB) == 0; }
+
+// Keeps the lock on a second descriptor of the same open file: the close of the written
+// descriptor reports late write errors before the rename, and the lock lasts until the rename
+// or the removal has taken the temporary name away.
+bool holdLock(OpenWrite& f) {
+    f.lockFd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+    return f.lockFd >= 0;
+}
+
+void closeTemporary(OpenWrite& f) {
+    if (f.fd >= 0) ::close(f.fd);
+    if (f.lockFd >= 0) ::close(f.lockFd);
+    f.fd = -1;
+    f.lockFd = -1;
 }
 
 // Opens the new file of a save in folder: an unnamed file where the host has O_TMPFILE and /proc
@@ -168,18 +224,35 @@ bool openTemporary(OpenWrite& f) {
     if (unnamedAllowed && readUmask(mask)) {
         f.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
         f.unnamed = f.fd >= 0;
+        if (f.unnamed && !(lockTemporary(f) && holdLock(f))) {
+            closeTemporary(f);
+            f.unnamed = false;
+        }
     }
     for (int attempt = 0; f.fd < 0 && attempt < 100; ++attempt) {
         f.temp = folder + "/" + tempName(nameOf(f.target));
         f.fd = ::open(f.temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (f.fd < 0 && errno != EEXIST) break;
+        if (f.fd < 0) {
+            if (errno != EEXIST) break;
+            continue;
+        }
+        // Between the create and the lock, another save's clean-up may have taken the new file
+        // for a killed save's: it holds the lock then, or has removed the name, and will leave
+        // nothing. This save tries another name.
+        if (!lockTemporary(f) || !namesFile(AT_FDCWD, f.temp.c_str(), f.fd)) {
+            closeTemporary(f);
+            continue;
+        }
+        if (!holdLock(f)) {
+            ::unlink(f.temp.c_str());
+            closeTemporary(f);
+            break;
+        }
     }
     if (f.fd < 0) {
         f.temp.clear();
         return false;
     }
-    // The lock tells a later save's clean-up that this file is still being written.
-    ::flock(f.fd, LOCK_EX | LOCK_NB);
     if (f.keepMode) ::fchmod(f.fd, f.mode);
     return true;
 }
@@ -210,9 +283,10 @@ bool writeAll(int fd, const char* data, std::size_t count) {
     return true;
 }
 
+// Removes an unfinished save's temporary file, its lock held until the name is gone.
 void discard(OpenWrite& f) {
-    if (f.fd >= 0) ::close(f.fd);
     if (!f.temp.empty()) ::unlink(f.temp.c_str());
+    closeTemporary(f);
     f = OpenWrite{};
 }
 
@@ -268,9 +342,14 @@ bool mapDosPath(const char* dosPath, std::string& hostPath) {
 std::FILE* openDosFile(const char* dosPath) {
     std::string host;
     if (!mapDosPath(dosPath, host)) return nullptr;
+    const std::string named = fileInDrive(host);
+    if (named.empty()) return nullptr;
+    // A load also clears what killed saves of the file left, for a user who never saves again.
+    removeStaleTemporaries(named);
     // Opening a FIFO for reading would wait for a writer: the open does not wait, and only a
-    // regular file is read.
-    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // regular file is read. The links were followed above: a link put in their place now is
+    // not followed.
+    const int fd = ::open(named.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -296,8 +375,9 @@ HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
     if (style & OF_EXIST) return (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? 0 : HFILE_ERROR;
     if (!(style & (OF_CREATE | OF_WRITE | OF_READWRITE))) return HFILE_ERROR; // reading uses the C library
 
-    // A symbolic link stays; the file it names is the one replaced, in that file's folder.
-    const std::string target = followLinks(host);
+    // A symbolic link stays; the file it names is the one replaced, in that file's folder, which
+    // must lie in drive C:.
+    const std::string target = fileInDrive(host);
     if (target.empty()) return HFILE_ERROR;
     const bool exists = ::lstat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return HFILE_ERROR;              // a FIFO, device, folder
@@ -313,7 +393,7 @@ HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
         f.target = target;
         f.mode = st.st_mode & 07777;
         f.keepMode = exists;
-        removeStaleTemporaries(folderOf(target), nameOf(target));
+        removeStaleTemporaries(target);
         if (!openTemporary(f)) return HFILE_ERROR;
         openFiles[i] = f;
         return HFILE(i + 1);
@@ -338,17 +418,21 @@ HFILE _lclose(HFILE file) {
     bool ok = !f->failed;
     if (ok && (injectedFailure() || ::fsync(f->fd) != 0)) ok = false;
     if (ok && f->unnamed && (injectedFailure() || !linkTemporary(*f))) ok = false;
+    // The written descriptor is closed before the rename, as a late write error shows there;
+    // the second descriptor keeps the lock until the temporary name is gone.
     const int fd = f->fd;
     f->fd = -1;
     const bool closeFails = injectedFailure();
     if (::close(fd) != 0 || closeFails) ok = false;
     if (ok && (injectedFailure() || ::rename(f->temp.c_str(), f->target.c_str()) != 0)) ok = false;
-    if (ok && platform::backend() != nullptr && !platform::backend()->makeDurable(f->target)) {
-        f->temp.clear(); // moved already: the backend has put the stored file back
-        ok = false;
-    }
     if (!ok) {
         discard(*f);
+        return HFILE_ERROR;
+    }
+    f->temp.clear(); // moved: the name is gone, and the lock can go with it
+    closeTemporary(*f);
+    if (platform::backend() != nullptr && !platform::backend()->makeDurable(f->target)) {
+        *f = OpenWrite{}; // the backend has put the stored file back
         return HFILE_ERROR;
     }
     // The rename is made durable by flushing the folder that holds the file.
@@ -362,6 +446,13 @@ HFILE _lclose(HFILE file) {
 }
 
 namespace core {
+
+void clearStaleTemporaries(const char* dosPath) {
+    std::string host;
+    if (!mapDosPath(dosPath, host)) return;
+    if (const std::string file = fileInDrive(host); !file.empty())
+        removeStaleTemporaries(file);
+}
 
 void failFileOperation(int n) { failCountdown = n; }
 

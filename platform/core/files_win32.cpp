@@ -89,6 +89,8 @@ bool mapDosPath(const char* dosPath, std::string& hostPath) {
 std::FILE* openDosFile(const char* dosPath) {
     std::string host;
     if (!mapDosPath(dosPath, host)) return nullptr;
+    // A load also clears what killed saves of the file left, for a user who never saves again.
+    hostfiles::clearStaleTemporaries(host);
     return hostfiles::openForReading(host);
 }
 
@@ -143,6 +145,11 @@ HFILE _lclose(HFILE file) {
 }
 
 namespace core {
+
+void clearStaleTemporaries(const char* dosPath) {
+    std::string host;
+    if (mapDosPath(dosPath, host)) hostfiles::clearStaleTemporaries(host);
+}
 
 void failFileOperation(int n) { failCountdown = n; }
 

@@ -61,4 +61,8 @@ void persistMove(const Save& save);
 // Closes and removes what a save left, whatever state it is in.
 void discardSave(Save& save);
 
+// Removes the temporary files that killed saves of path left beside it, sparing those of saves
+// still running: at the start of the program and at each load.
+void clearStaleTemporaries(const std::string& path);
+
 } // namespace hostfiles

@@ -209,6 +209,8 @@ std::FILE* openForReading(const std::string& path) {
     return file;
 }
 
+void clearStaleTemporaries(const std::string& path) { removeStaleTemporaries(folderOf(path), nameOf(path)); }
+
 void setDriveFolder(const std::filesystem::path& folder) {
     SetEnvironmentVariableW(L"BRENVALE_DRIVE_C", folder.wstring().c_str());
 }

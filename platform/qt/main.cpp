@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     }
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
+    core::clearStaleTemporaries(defaultSettingsPath);
     // The settings file goes into the recording, so a replay loads what this session loaded.
     if (recordFd >= 0) core::startRecording(qtbackend::recordingFileSink(recordFd, recordFile), {defaultSettingsPath});
     const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);

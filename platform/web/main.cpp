@@ -19,6 +19,7 @@ int main() {
     ::setenv("BRENVALE_DRIVE_C", drive.c_str(), 1);
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
+    core::clearStaleTemporaries(defaultSettingsPath);
     // The whole session is recorded from its start: a recording the user starts later needs what
     // came before it to rebuild the scene it starts from.
     core::startRecording(web::pageRecording(), {defaultSettingsPath});

@@ -1,6 +1,7 @@
 // host_files_test.cpp: the settings file among the host's own kinds of file: FIFOs and devices
-// are refused without waiting, symbolic links are followed, a killed save leaves nothing that
-// lasts, new files get the user's usual mode, and only the drive folder itself is ever created.
+// are refused without waiting, symbolic links are followed within drive C: only, a killed save
+// leaves nothing that lasts, new files get the user's usual mode, and only the drive folder
+// itself is ever created.
 #include <csignal>
 #include <sys/stat.h>
 
@@ -61,23 +62,23 @@ TEST_F(StorageTest, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
 }
 
 // The link is the user's choice: it is read where it points, and a save replaces the file it
-// names, in that file's folder, keeping the link and the file's mode.
+// names, in that file's folder, keeping the link and the file's mode; its target lies in drive C:.
 TEST_F(StorageTest, ASymbolicLinkIsFollowedAndKept) {
-    const fs::path elsewhere = drive.parent_path() / (drive.filename().string() + "-elsewhere");
-    fs::remove_all(elsewhere);
-    fs::create_directories(elsewhere / "deeper");
+    const fs::path linked = drive / "linked";
+    fs::create_directories(linked / "deeper");
     struct Case {
         const char* edge;
         std::string link;        // what brenvale.dat holds
         fs::path named;          // the file the links lead to
-        std::string secondLink;  // a link the first leads to, or empty
+        std::string secondLink;  // what linked/c.lnk holds, or empty
         bool exists;
     } cases[] = {
-        {"a relative link", "../" + elsewhere.filename().string() + "/a.dat", elsewhere / "a.dat", "",
-         true},
-        {"an absolute link", (elsewhere / "b.dat").string(), elsewhere / "b.dat", "", true},
-        {"a link to a link", (elsewhere / "c.lnk").string(), elsewhere / "deeper/c.dat", "deeper/c.dat", true},
-        {"a link to no file yet", (elsewhere / "d.dat").string(), elsewhere / "d.dat", "", false},
+        {"a relative link", "linked/a.dat", linked / "a.dat", "", true},
+        {"an absolute link", (linked / "b.dat").string(), linked / "b.dat", "", true},
+        {"a link to a link", (linked / "c.lnk").string(), linked / "deeper/c.dat", "deeper/c.dat", true},
+        {"a link to no file yet", (linked / "d.dat").string(), linked / "d.dat", "", false},
+        {"a link that leaves the drive and comes back",
+         "../" + drive.filename().string() + "/linked/e.dat", linked / "e.dat", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edge);
@@ -85,7 +86,7 @@ TEST_F(StorageTest, ASymbolicLinkIsFollowedAndKept) {
         backend.boxes.clear();
         fs::remove(settingsFile());
         fs::create_symlink(c.link, settingsFile());
-        if (!c.secondLink.empty()) fs::create_symlink(c.secondLink, elsewhere / "c.lnk");
+        if (!c.secondLink.empty()) fs::create_symlink(c.secondLink, linked / "c.lnk");
         if (c.exists) {
             writeBytes(c.named, fixture("two-sets.dat"));
             ::chmod(c.named.c_str(), 0640);
@@ -101,11 +102,76 @@ TEST_F(StorageTest, ASymbolicLinkIsFollowedAndKept) {
         if (c.exists) {
             EXPECT_EQ(fs::status(c.named).permissions(), fs::perms(0640));
         }
-        for (const auto& e : fs::recursive_directory_iterator(elsewhere))
+        for (const auto& e : fs::recursive_directory_iterator(drive))
             EXPECT_FALSE(isTemporary(e.path().filename().string())) << e.path();
-        EXPECT_EQ(driveEntries().size(), 1u);
+        EXPECT_EQ(driveEntries(), (std::vector<std::string>{"brenvale.dat", "linked"}));
     }
-    fs::remove_all(elsewhere);
+
+    // The drive folder may itself be reached through a link: the target is judged by where the
+    // folder really is.
+    const fs::path driveLink = drive.parent_path() / (drive.filename().string() + "-link");
+    fs::remove(driveLink);
+    fs::create_symlink(drive, driveLink);
+    ::setenv("BRENVALE_DRIVE_C", driveLink.c_str(), 1);
+    fs::remove(settingsFile());
+    fs::create_symlink(driveLink / "linked/f.dat", settingsFile());
+    backend.boxes.clear();
+    EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
+    EXPECT_TRUE(backend.boxes.empty());
+    EXPECT_EQ(readBytes(linked / "f.dat"), defaultFile);
+    fs::remove(driveLink);
+}
+
+// A link whose target lies outside the drive folder is refused for reading and for writing with
+// the file-error boxes, whatever the way out: the file outside is neither read nor touched.
+TEST_F(StorageTest, ALinkOutOfTheDriveIsRefused) {
+    const fs::path outside = drive.parent_path() / (drive.filename().string() + "-outside");
+    struct Case {
+        const char* edge;
+        std::string link;       // what brenvale.dat holds
+        fs::path named;         // the file outside the links lead to
+        std::string innerLink;  // a link in the drive the first leads to: name, what it holds
+        std::string innerTarget;
+        bool exists;
+    } cases[] = {
+        {"a relative link", "../" + outside.filename().string() + "/a.dat", outside / "a.dat", "", "", true},
+        {"an absolute link", (outside / "b.dat").string(), outside / "b.dat", "", "", true},
+        {"a link to a link that leads out", "inner.lnk", outside / "c.dat", "inner.lnk",
+         (outside / "c.dat").string(), true},
+        {"a link through a folder link that leads out", "sub/d.dat", outside / "d.dat", "sub",
+         outside.string(), true},
+        {"a link to no file yet", (outside / "e.dat").string(), outside / "e.dat", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        fs::remove_all(drive);
+        fs::remove_all(outside);
+        fs::create_directories(drive);
+        fs::create_directories(outside);
+        fs::create_symlink(c.link, settingsFile());
+        if (!c.innerLink.empty()) fs::create_symlink(c.innerTarget, drive / c.innerLink);
+        if (c.exists) writeBytes(c.named, fixture("two-sets.dat"));
+        const std::vector<std::string> entries = driveEntries();
+        backend.boxes.clear();
+        scene.lastSetIndex = 0;
+        scene.buildingSets[0] = {2, 11, 4, 40, 90};
+        const SceneBytes scenery = sceneBytes();
+        EXPECT_EQ(loadSettings("c:\\brenvale.dat"), 0);
+        EXPECT_EQ(std::memcmp(scenery.data(), &scene, offsetof(Scene, textBuffer)), 0);
+        EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 0);
+        ASSERT_EQ(backend.boxes.size(), 2u);
+        EXPECT_EQ(backend.boxes[0].text, readBox);
+        EXPECT_EQ(backend.boxes[1].text, writeBox);
+        EXPECT_EQ(fs::read_symlink(settingsFile()).string(), c.link);
+        EXPECT_EQ(driveEntries(), entries);
+        if (c.exists) {
+            EXPECT_EQ(readBytes(c.named), fixture("two-sets.dat"));
+        }
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(outside)) left.push_back(e.path().filename());
+        EXPECT_EQ(left, c.exists ? std::vector<std::string>{c.named.filename()} : std::vector<std::string>{});
+    }
+    fs::remove_all(outside);
 }
 
 TEST_F(StorageTest, NewFilesGetTheUsersModeAndOldFilesKeepTheirs) {
@@ -141,61 +207,78 @@ TEST_F(StorageTest, NewFilesGetTheUsersModeAndOldFilesKeepTheirs) {
 
 // Saves two sets in a child that is killed before its n-th file operation, for every n, with
 // unnamed temporary files (where the host makes them) and with named ones. Whatever the kill
-// leaves, the old file is whole, and the next save leaves nothing but the new file.
+// leaves, the old file is whole, and the next save, load or start leaves nothing but the file.
 TEST_F(StorageTest, AKilledSaveLeavesNothingThatLasts) {
     const std::string newFile = "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n1\r\n3\r\n9\r\n5\r\n100\r\n150\r\n"
                                 "2\r\n12\r\n7\r\n250\r\n160\r\n";
-    scene.lastSetIndex = 1;
-    scene.buildingSets[0] = {3, 9, 5, 100, 150};
-    scene.buildingSets[1] = {2, 12, 7, 250, 160};
+    enum class After { save, load, start };
+    const Scene saved = [] {
+        Scene s{};
+        s.lastSetIndex = 1;
+        s.buildingSets[0] = {3, 9, 5, 100, 150};
+        s.buildingSets[1] = {2, 12, 7, 250, 160};
+        return s;
+    }();
     for (bool unnamed : {hostMakesUnnamedFiles(drive), false}) {
-        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
-        core::allowUnnamedTemporaries(unnamed);
-        int kills = 0;
-        int leftBehind = 0;
-        for (int step = 1;; ++step) {
-            SCOPED_TRACE(step);
-            ASSERT_LE(step, 50);
-            fs::remove_all(drive);
-            fs::create_directories(drive);
-            writeBytes(settingsFile(), oldFile);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                core::setFileOperationHook([step](int n) {
-                    if (n == step) ::kill(::getpid(), SIGKILL);
-                });
-                ::_exit(saveSettings("c:\\brenvale.dat") == 1 ? 0 : 1);
+        for (After after : {After::save, After::load, After::start}) {
+            SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+            SCOPED_TRACE(after == After::save ? "then a save" : after == After::load ? "then a load" : "then a start");
+            core::allowUnnamedTemporaries(unnamed);
+            int kills = 0;
+            int leftBehind = 0;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(step);
+                ASSERT_LE(step, 50);
+                fs::remove_all(drive);
+                fs::create_directories(drive);
+                writeBytes(settingsFile(), oldFile);
+                scene = saved;
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    core::setFileOperationHook([step](int n) {
+                        if (n == step) ::kill(::getpid(), SIGKILL);
+                    });
+                    ::_exit(saveSettings("c:\\brenvale.dat") == 1 ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                if (WIFEXITED(status)) {
+                    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save ran through but failed";
+                    EXPECT_EQ(readBytes(settingsFile()), newFile);
+                    break;
+                }
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                ++kills;
+                EXPECT_EQ(readBytes(settingsFile()), oldFile);
+                for (const std::string& name : driveEntries()) {
+                    if (name == "brenvale.dat") continue;
+                    EXPECT_TRUE(isTemporary(name)) << name;
+                    ++leftBehind;
+                }
+                backend.boxes.clear();
+                switch (after) {
+                case After::save: EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1); break;
+                case After::load:
+                    EXPECT_EQ(loadSettings("c:\\brenvale.dat"), 1);
+                    EXPECT_EQ(scene.lastSetIndex, 0);
+                    EXPECT_EQ(scene.buildingSets[0].x, 10) << "the old file was not the one loaded";
+                    break;
+                case After::start: core::clearStaleTemporaries("c:\\brenvale.dat"); break;
+                }
+                EXPECT_TRUE(backend.boxes.empty());
+                EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"}) << "a temporary stayed";
+                EXPECT_EQ(readBytes(settingsFile()), after == After::save ? newFile : oldFile);
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            if (WIFEXITED(status)) {
-                EXPECT_EQ(WEXITSTATUS(status), 0) << "the save ran through but failed";
-                EXPECT_EQ(readBytes(settingsFile()), newFile);
-                break;
+            if (unnamed) {
+                // The open, five writes, the flush, the link, the close and the rename; only a
+                // kill after the link, before the close or the rename, leaves a named file.
+                EXPECT_EQ(kills, 10);
+                EXPECT_EQ(leftBehind, 2);
+            } else {
+                // The same without the link; every kill after the open leaves the named file.
+                EXPECT_EQ(kills, 9);
+                EXPECT_EQ(leftBehind, 8);
             }
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            ++kills;
-            EXPECT_EQ(readBytes(settingsFile()), oldFile);
-            for (const std::string& name : driveEntries()) {
-                if (name == "brenvale.dat") continue;
-                EXPECT_TRUE(isTemporary(name)) << name;
-                ++leftBehind;
-            }
-            backend.boxes.clear();
-            EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-            EXPECT_TRUE(backend.boxes.empty());
-            EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"}) << "a temporary stayed";
-            EXPECT_EQ(readBytes(settingsFile()), newFile);
-        }
-        if (unnamed) {
-            // The open, five writes, the flush, the link, the close and the rename; only a kill
-            // after the link, before the close or the rename, leaves a named file.
-            EXPECT_EQ(kills, 10);
-            EXPECT_EQ(leftBehind, 2);
-        } else {
-            // The same without the link; every kill after the open leaves the named file.
-            EXPECT_EQ(kills, 9);
-            EXPECT_EQ(leftBehind, 8);
         }
     }
 }
@@ -218,6 +301,44 @@ TEST_F(StorageTest, TheCleanUpSparesTemporariesInUse) {
     EXPECT_EQ(_lclose(open), 0);
     EXPECT_EQ(readBytes(settingsFile()), "7\r\n");
     EXPECT_EQ(driveEntries().size(), 3u);
+}
+
+// Copies of the program saving at once on one folder, with unnamed temporary files (where the
+// host makes them) and with named ones: every save lands, and each load after one finds a whole
+// file, whichever copy wrote it.
+TEST_F(StorageTest, SavesOfSeveralProcessesAtOnceAllLand) {
+    constexpr int copies = 4;
+    constexpr int saves = 300;
+    for (bool unnamed : {hostMakesUnnamedFiles(drive), false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        core::allowUnnamedTemporaries(unnamed);
+        std::vector<pid_t> children;
+        for (int copy = 0; copy < copies; ++copy) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                int failures = 0;
+                for (int i = 0; i < saves; ++i) {
+                    scene = Scene{};
+                    scene.setsPerClick = int16_t(1 + copy);
+                    if (saveSettings("c:\\brenvale.dat") != 1) ++failures;
+                    if (loadSettings("c:\\brenvale.dat") != 1 || scene.setsPerClick < 1 ||
+                        scene.setsPerClick > copies)
+                        ++failures;
+                }
+                ::_exit(std::min(failures, 100));
+            }
+            children.push_back(child);
+        }
+        int failures = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            failures += WEXITSTATUS(status);
+        }
+        EXPECT_EQ(failures, 0) << "saves or loads of " << copies * saves << " failed";
+        EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"});
+    }
 }
 
 // A missing drive folder is made on the first save, but not a missing parent of it: that is a

@@ -66,6 +66,8 @@ void Session::begin() {
     if (!options.driveC.empty())
         hostfiles::setDriveFolder(std::filesystem::absolute(options.driveC));
     prepareDrive();
+    // What killed saves left beside the settings file goes as the program starts, as in main().
+    core::clearStaleTemporaries(defaultSettingsPath);
     if (recordSink) core::startRecording(recordSink, {defaultSettingsPath});
     if (options.time) headlessBackend.setTime(*options.time);
     core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
