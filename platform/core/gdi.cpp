@@ -1,6 +1,6 @@
 // gdi.cpp: GDI objects and drawing calls: stock objects, solid brushes and pens, selection and
 // deletion with the object accounting, and the drawing calls handed to the rasterizer (each
-// reported to the trace first).
+// reported to the trace first, and dropped there when it lies wholly outside the clip).
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -307,27 +307,40 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     return previous;
 }
 
-int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
-    if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
-    raster::DrawList* list = listOf(dc);
-    if (list == nullptr || brush->null) return 1;
-    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, brush->pixel);
-    return 1;
-}
-
 namespace {
 
-// A paint hands most of its window cells to Rectangle outside the clip: they are dropped before
-// the pen and brush are resolved. Everything Rectangle draws lies in its normalised box. The
-// columns are tested first, on their own: the cells of a column share them, and a building's
-// lines and cells mostly lie beside the clip, so that branch is well predicted. The two tests
-// of each axis are joined into one branch.
+// A call whose box lies wholly outside the DC's clip draws nothing: it is dropped here, at the
+// entry, after its trace and before anything is resolved or recorded. A paint hands most of its
+// window cells and lines to the GDI outside a small window. Every call draws inside its box
+// with the corners normalised (Rectangle, Ellipse, FillRect; a line or polygon the box of its
+// points, end points included; a text its cell and the ink past it). The columns are tested
+// first, on their own: the cells of a column share them, and a building's lines and cells mostly
+// lie beside the clip, so that branch is well predicted. The two tests of each axis are joined
+// into one branch.
 inline bool outsideClip(const raster::Clip& clip, int left, int top, int right, int bottom) {
     if (int(std::max(left, right) <= clip.left) | int(std::min(left, right) >= clip.right)) return true;
     if (int(std::max(top, bottom) <= clip.top) | int(std::min(top, bottom) >= clip.bottom)) return true;
     return false;
 }
+
+// A line's or a polygon's pixels lie in the box of its points, end points included.
+inline bool pointsOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, int y1) {
+    return outsideClip(clip, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+}
+
+} // namespace
+
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
+    if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr || brush->null || outsideClip(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom))
+        return 1;
+    list->fillRect(dc->drawClip, rect->left, rect->top, rect->right, rect->bottom, brush->pixel);
+    return 1;
+}
+
+namespace {
 
 [[gnu::noinline]] BOOL recordRectangle(Win16Dc* dc, raster::DrawList* list, int left, int top, int right,
                                        int bottom) {
@@ -394,7 +407,8 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
 BOOL Ellipse(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "Ellipse", {left, top, right, bottom}, dc->brush);
-    if (raster::DrawList* list = listOf(dc))
+    raster::DrawList* list = listOf(dc);
+    if (list != nullptr && !outsideClip(dc->drawClip, left, top, right, bottom))
         list->ellipse(dc->drawClip, left, top, right, bottom, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
@@ -410,11 +424,18 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
         }
         trace(dc, "Polygon", std::move(args), dc->brush);
     }
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr) return TRUE;
+    int left = points[0].x, top = points[0].y, right = left, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min<int>(left, points[i].x), right = std::max<int>(right, points[i].x);
+        top = std::min<int>(top, points[i].y), bottom = std::max<int>(bottom, points[i].y);
+    }
+    if (pointsOutsideClip(dc->drawClip, left, top, right, bottom)) return TRUE;
     static std::vector<raster::Point> pts; // reused: a paint draws many small polygons
     pts.clear();
     for (int i = 0; i < count; ++i) pts.push_back(raster::Point{points[i].x, points[i].y});
-    if (raster::DrawList* list = listOf(dc))
-        list->polygon(dc->drawClip, pts.data(), count, penOf(dc), brushOf(dc->brush));
+    list->polygon(dc->drawClip, pts.data(), count, penOf(dc), brushOf(dc->brush));
     return TRUE;
 }
 
@@ -445,12 +466,6 @@ DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
 
 namespace {
 
-// A line's pixels lie in the box of its two ends, end point included: a line whose box misses
-// the clip is dropped before it is recorded, as Rectangle drops its boxes.
-inline bool lineOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, int y1) {
-    return outsideClip(clip, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
-}
-
 // A line into the list of a DC that has one (its window's, as listOf gives it).
 [[gnu::noinline]] void recordLine(Win16Dc* dc, int x0, int y0, int x1, int y1) {
     raster::DrawList* list = &dc->window->drawing;
@@ -461,7 +476,7 @@ inline bool lineOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, in
 [[gnu::noinline]] BOOL lineToOtherwise(Win16Dc* dc, int x, int y) {
     if (!validDc(dc)) return FALSE;
     if (tracing()) trace(dc, "LineTo", {x, y}, dc->brush);
-    if (listOf(dc) != nullptr && !lineOutsideClip(dc->drawClip, dc->x, dc->y, x, y))
+    if (listOf(dc) != nullptr && !pointsOutsideClip(dc->drawClip, dc->x, dc->y, x, y))
         recordLine(dc, dc->x, dc->y, x, y);
     dc->x = x;
     dc->y = y;
@@ -476,7 +491,7 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
         const int x0 = dc->x, y0 = dc->y;
         dc->x = x;
         dc->y = y;
-        if (!lineOutsideClip(dc->drawClip, x0, y0, x, y)) recordLine(dc, x0, y0, x, y);
+        if (!pointsOutsideClip(dc->drawClip, x0, y0, x, y)) recordLine(dc, x0, y0, x, y);
         return TRUE;
     }
     return lineToOtherwise(dc, x, y);
@@ -485,9 +500,11 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length) {
     if (!validDc(dc) || text == nullptr || length < 0) return FALSE;
     if (tracing()) trace(dc, "TextOut", {x, y}, dc->brush, std::string_view(text, std::size_t(length)));
-    if (raster::DrawList* list = listOf(dc))
-        list->textOut(dc->drawClip, x, y, text, length, toPixel(dc->textColor), toPixel(dc->bkColor),
-                      dc->opaque);
+    raster::DrawList* list = listOf(dc);
+    if (list == nullptr ||
+        outsideClip(dc->drawClip, x, y, x + raster::textWidth(text, length) + raster::glyphReach, y + raster::fontHeight))
+        return TRUE;
+    list->textOut(dc->drawClip, x, y, text, length, toPixel(dc->textColor), toPixel(dc->bkColor), dc->opaque);
     return TRUE;
 }
 

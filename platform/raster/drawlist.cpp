@@ -257,8 +257,8 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
         return true;
     }
     case Kind::Text:
-        // A glyph's ink is at most sixteen columns from its origin, which may reach past the cell.
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text + r.x1, r.y1)) + 16;
+        // A glyph's ink may reach past the cell (see glyphReach).
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text + r.x1, r.y1)) + glyphReach;
         b[3] = int64_t(r.y0) + fontHeight;
         return true;
     default: // the ellipse, drawn inside its box

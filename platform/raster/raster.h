@@ -82,6 +82,9 @@ void line(Surface& s, const Clip& clip, int x0, int y0, int x1, int y1, const Pe
 constexpr int fontHeight = 16;
 constexpr int fontAscent = 13;
 int textWidth(const char* text, int length);
+// A glyph's ink lies at most this many columns right of its origin, so it may reach past the
+// cell: a text's ink ends before x + textWidth + glyphReach.
+constexpr int glyphReach = 16;
 // Draws text with the cell's top-left at (x, y); opaque draws the background box first.
 void textOut(Surface& s, const Clip& clip, int x, int y, const char* text, int length,
              uint32_t textColor, uint32_t backgroundColor, bool opaque);

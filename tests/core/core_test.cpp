@@ -232,6 +232,85 @@ TEST_F(CoreTest, EachCellOfAColumnIsDrawnWithItsOwnPenBrushAndOrder) {
     }
 }
 
+// A call whose box lies wholly outside the paint's clip is dropped at the GDI's entry: one that
+// reaches a single row or column inside must still draw it. Each case is made once reaching the
+// clip's edge by one pixel, and once a pixel short of it; every call is traced either way, and
+// without a tracer the DC takes the short paths of the usual calls.
+TEST_F(CoreTest, ACallOutsideTheClipDrawsNothingAndOneReachingItDraws) {
+    const RECT clip{100, 100, 200, 150}; // the update region, which clips the paint's DC
+    struct Case {
+        const char* what;
+        int calls;
+        std::function<void(HDC dc, int away)> draw; // away: 0 reaches the clip, 1 falls short
+    };
+    const Case cases[] = {
+        {"FillRect from the left", 1, [](HDC dc, int away) {
+             RECT r{60, 120, int16_t(101 - away), 130};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }},
+        {"FillRect from the right", 1, [](HDC dc, int away) {
+             RECT r{int16_t(199 + away), 120, 240, 130};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }},
+        {"Rectangle from the left", 1, [](HDC dc, int away) { Rectangle(dc, 60, 120, 101 - away, 130); }},
+        {"Rectangle from below", 1, [](HDC dc, int away) { Rectangle(dc, 120, 149 + away, 130, 170); }},
+        {"Rectangle, corners swapped", 1, [](HDC dc, int away) { Rectangle(dc, 130, 170, 120, 149 + away); }},
+        {"Ellipse from the left", 1, [](HDC dc, int away) { Ellipse(dc, 60, 110, 101 - away, 141); }},
+        {"Polygon with a corner at the edge", 1, [](HDC dc, int away) {
+             const POINT p[] = {{60, 120}, {int16_t(100 - away), 125}, {60, 130}};
+             Polygon(dc, p, 3);
+         }},
+        {"LineTo from the edge", 2, [](HDC dc, int away) {
+             MoveTo(dc, int16_t(100 - away), 125);
+             LineTo(dc, 60, 125);
+         }},
+        {"LineTo down to the edge", 2, [](HDC dc, int away) {
+             MoveTo(dc, 150, 60);
+             LineTo(dc, 150, int16_t(101 - away));
+         }},
+        {"TextOut's cell from the left", 1, [](HDC dc, int away) {
+             SetBkColor(dc, RGB(128, 128, 128));
+             TextOut(dc, int16_t(93 - away), 120, "L", 1); // "L" is 8 pixels wide
+         }},
+        {"TextOut's cell from above", 1, [](HDC dc, int away) {
+             SetBkColor(dc, RGB(128, 128, 128));
+             TextOut(dc, 120, int16_t(85 - away), "L", 1);
+         }},
+    };
+    UpdateWindow(window);
+    for (const bool traced : {false, true}) {
+        int calls = 0;
+        if (traced) core::setGdiTracer([&](const core::GdiCall&) { ++calls; });
+        for (const Case& c : cases) {
+            for (const int away : {0, 1}) {
+                calls = 0;
+                handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                    if (m != WM_PAINT) return DefWindowProc(w, m, wp, lp);
+                    PAINTSTRUCT ps;
+                    HDC dc = BeginPaint(w, &ps);
+                    c.draw(dc, away);
+                    EndPaint(w, &ps);
+                    return 0;
+                };
+                core::expose(window, clip); // erased to white, then painted
+                UpdateWindow(window);
+                int changed = 0;
+                for (int y = clip.top; y < clip.bottom; ++y)
+                    for (int x = clip.left; x < clip.right; ++x) changed += pixel(x, y) != 0xffffffffu;
+                const char* edge = away == 0 ? "reaching the clip" : "a pixel short of it";
+                if (away == 0)
+                    EXPECT_GT(changed, 0) << c.what << ", " << edge << (traced ? ", traced" : "");
+                else
+                    EXPECT_EQ(changed, 0) << c.what << ", " << edge << (traced ? ", traced" : "");
+                if (traced) {
+                    EXPECT_EQ(calls, c.calls + 1) << c.what << ", " << edge << ": its calls and the erase";
+                }
+            }
+        }
+        core::setGdiTracer(nullptr);
+    }
+}
+
 // A paint shows the backend the box of what it may have changed, inside its update region.
 TEST_F(CoreTest, APaintPresentsOnlyWhatItChanged) {
     paintBlack(); // the first paint erases the whole client area
