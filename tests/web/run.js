@@ -414,6 +414,10 @@ test('leaving asks first only when a save would keep something', async (v) => {
     ['the horizon moved (not in the file)', async () => v.key('ArrowUp'), false],
     ['the tall buildings left out', async () => v.key('n'), true],
     ['loaded', async () => loadSettings(v), false],
+    ['a recording running', async () => v.page.click('#record'), true],
+    ['the recording stopped and downloaded', async () => {
+      await Promise.all([v.page.waitForEvent('download'), v.page.click('#record')]);
+    }, false],
     ['all sets deleted', async () => v.key('F5'), true],
   ];
   for (const [what, act, asks] of steps) {

@@ -1,6 +1,8 @@
 // leaving.js: a reload or a closed tab ends the program, which saves nothing on the way out:
-// the browser asks first whenever a save would keep settings or sets that no file holds yet.
+// the browser asks first whenever a save would keep settings or sets that no file holds yet, or
+// while a recording runs that has not been downloaded.
 import { sceneChanged } from './runtime.js';
+import { isRecording } from './record.js';
 
 let running = false;
 
@@ -15,7 +17,7 @@ export function installLeaving() {
     } catch (error) {
       changed = false; // a program that cannot answer has nothing more to lose
     }
-    if (changed) {
+    if (changed || isRecording()) {
       event.preventDefault();
       event.returnValue = ''; // the browser shows its own question
     }

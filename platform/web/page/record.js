@@ -11,6 +11,9 @@ let recording = false;
 
 export function recordLine(line) { lines.push(line); }
 
+// Whether a recording runs that stopping would download.
+export function isRecording() { return recording; }
+
 function show() {
   button.textContent = recording ? 'Stop recording' : 'Record';
   button.setAttribute('aria-pressed', String(recording));
