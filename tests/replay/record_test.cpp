@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("brenvale-record-test-" + std::string(info->name()));
+        // A name of this run's own: another build's tests may run the same test at the same time.
+        dir = fs::temp_directory_path() /
+              ("brenvale-record-test-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
