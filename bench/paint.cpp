@@ -71,7 +71,11 @@ double memsetSeconds(std::size_t bytes) {
 class FrameRing {
 public:
     explicit FrameRing(std::size_t bytes) {
+#ifdef _SC_LEVEL3_CACHE_SIZE
         long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+#else
+        long cache = 0; // the C library cannot tell (the browser build)
+#endif
         if (cache <= 0) cache = 64L << 20;
         const std::size_t total = std::max<std::size_t>(4 * std::size_t(cache), 256u << 20);
         frames_.resize(std::max<std::size_t>(total / bytes + 1, 3));

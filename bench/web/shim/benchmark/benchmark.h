@@ -23,6 +23,9 @@ enum TimeUnit { kNanosecond, kMicrosecond, kMillisecond };
 // Keeps the compiler from dropping stores to memory before this point.
 inline void ClobberMemory() { asm volatile("" : : : "memory"); }
 
+// A line of context printed before the results by the library; the shim keeps nothing.
+inline void AddCustomContext(const std::string&, const std::string&) {}
+
 // A user counter; the shim keeps its value and does not print it.
 struct Counter {
     enum Flags { kDefaults = 0, kIsRate = 1, kInvert = 2 };
@@ -138,6 +141,17 @@ inline int runAll(int argc, char** argv) {
     }
     return 0;
 }
+
+// The library's own start-up calls, for a main() of the benchmark's own: Initialize keeps the
+// arguments, RunSpecifiedBenchmarks runs what they select; the shim reports no other argument.
+inline std::vector<char*>& arguments() {
+    static std::vector<char*> kept;
+    return kept;
+}
+inline void Initialize(int* argc, char** argv) { arguments().assign(argv, argv + *argc); }
+inline bool ReportUnrecognizedArguments(int, char**) { return false; }
+inline void RunSpecifiedBenchmarks() { runAll(int(arguments().size()), arguments().data()); }
+inline void Shutdown() {}
 
 } // namespace benchmark
 
