@@ -1,6 +1,7 @@
 #!/bin/sh
 # build-windows.sh: cross-builds the Windows programs on Debian into build-windows/ with mingw-w64
-# (installed through apt-get when missing): brenvale-replay.exe, statically linked.
+# (installed through apt-get when missing): brenvale.exe and brenvale-replay.exe, statically
+# linked and stripped, then packs the download, build-windows/brenvale-windows.zip.
 # Usage: tools/build-windows.sh [extra cmake configure arguments]
 set -e
 cd "$(dirname "$0")/.."
@@ -10,3 +11,4 @@ jobs=${BRENVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBRENVALE_WERROR=ON "$@"
 cmake --build build-windows -j"$jobs"
+cmake --build build-windows --target brenvale-zip

@@ -118,12 +118,19 @@ import -window "$window" "$work/window.png"
 convert "$work/window.png" -crop "${WIDTH}x${barHeight}+0+0" +repage "$work/bar.png"
 titles=$(darkRuns "$work/bar.png" x 6 3 | tr '\n' ' ')
 
-# Visible popups of the program (menus), apart from the ones given.
+# Visible popups of the program (menus), apart from the ones given: windows whose type is a menu,
+# or with DESKTOP_POPUPS=override the override-redirect ones (Wine types its menus as dialogs,
+# like its message boxes, but only menus bypass the window manager).
+popupRule=${DESKTOP_POPUPS:-type}
 newPopup() {
   for w in $(xdotool search --onlyvisible --classname brenvale); do
     [ "$w" = "$window" ] && continue
     case " $* " in *" $w "*) continue ;; esac
-    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q MENU && { echo "$w"; return 0; }
+    if [ "$popupRule" = override ]; then
+      xwininfo -id "$w" | grep -q "Override Redirect State: yes" && { echo "$w"; return 0; }
+    else
+      xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q MENU && { echo "$w"; return 0; }
+    fi
   done
   return 1
 }

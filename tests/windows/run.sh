@@ -1,52 +1,60 @@
 #!/bin/sh
 # run.sh: the Windows build's tests under Wine, in a Wine prefix of their own made once per run in
-# a temporary folder (and a private Xvfb for the windows Wine opens). brenvale-replay.exe must
-# give, for every sample and scenario script, the same exit status, the same JSON Lines and the
-# same snapshot and drive files, byte for byte, as the Linux brenvale-replay.
+# a temporary folder, with a private Xvfb for the windows. brenvale-replay.exe must give, for
+# every sample and scenario script, the same exit status, JSON Lines, snapshots and drive files,
+# byte for byte, as the Linux brenvale-replay; brenvale.exe must show the replay's pictures in
+# the desktop sessions, refuse a save into a read-only drive folder with its box and keep the old
+# file, and end with status 0 on Alt+F4. Run as root, Wine runs as the user nobody, so that a
+# folder's permissions mean to it what they mean to a user. It also prints the figures of the
+# Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
 #
 # Usage: run.sh WINDOWS_BUILD NATIVE_BUILD   (the build folders of build-windows.sh and cmake)
 set -u
 cd "$(dirname "$0")/../.."
-windows=$1
-native=$2
+windows=$(cd "$1" && pwd)
+native=$(cd "$2" && pwd)
 replayExe="$windows/bin/brenvale-replay.exe"
+programExe="$windows/bin/brenvale.exe"
 replayLinux="$native/bin/brenvale-replay"
-for f in "$replayExe" "$replayLinux"; do
+for f in "$replayExe" "$programExe" "$replayLinux"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
-xvfbPid=""
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+chmod 755 "$work"
+mkdir -p "$work/user"
+user=""
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$work/user"
+  user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+fi
+# Runs a command as the user Wine runs as.
+asUser() { $user env HOME="$work/user" "$@"; }
 
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok: $*"; }
 fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
 
+# The desktop tests' helpers: waitFor, startXvfb and the clean-up of the X server and program.
+. tests/desktop/xsession.sh
+stopAll() {
+  cleanup
+  asUser wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap stopAll EXIT INT TERM
+
 # ---- Wine: one prefix and one X server for every test below ------------------------------------
 
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfbPid=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && { echo "run.sh: Xvfb did not start" >&2; exit 2; }
-  sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-WINEPREFIX="$work/prefix"
+startXvfb
+WINEPREFIX="$work/user/prefix"
 WINEDEBUG=-all
 # No Mono or Gecko: the programs need neither, and their installers would ask.
 WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 start=$(date +%s.%N)
-wineboot -i > "$work/wineboot.log" 2>&1 && wineserver -w
+asUser wineboot -i > "$work/wineboot.log" 2>&1 && asUser wineserver -w
 seconds() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
 echo "wine prefix made in $(seconds "$start") s"
 
@@ -58,28 +66,29 @@ compareReplay() { # NAME SCRIPT
   name=$1
   script=$2
   for side in linux windows; do
-    mkdir -p "$work/$name/$side/drive" "$work/$name/$side/out"
+    mkdir -p "$work/user/$name/$side/drive" "$work/user/$name/$side/out"
   done
+  chown -R --reference="$work/user" "$work/user/$name"
   golden=""
   case $script in tests/scenarios/*) golden="--golden $(dirname "$script")" ;;
   esac
   # shellcheck disable=SC2086 # $golden is the option and its value, or nothing
-  "$replayLinux" --time 1000000 --drive-c "$work/$name/linux/drive" --out "$work/$name/linux/out" $golden \
-    "$script" > "$work/$name/linux/stdout" 2> "$work/$name/linux/stderr"
+  "$replayLinux" --time 1000000 --drive-c "$work/user/$name/linux/drive" --out "$work/user/$name/linux/out" $golden \
+    "$script" > "$work/user/$name/linux/stdout" 2> "$work/user/$name/linux/stderr"
   linuxStatus=$?
   # shellcheck disable=SC2086
-  wine "$replayExe" --time 1000000 --drive-c "$work/$name/windows/drive" --out "$work/$name/windows/out" $golden \
-    "$script" > "$work/$name/windows/stdout" 2> "$work/$name/windows/stderr"
+  asUser wine "$replayExe" --time 1000000 --drive-c "$work/user/$name/windows/drive" --out "$work/user/$name/windows/out" $golden \
+    "$script" > "$work/user/$name/windows/stdout" 2> "$work/user/$name/windows/stderr"
   windowsStatus=$?
   if [ "$linuxStatus" != "$windowsStatus" ]; then
     fail "$script: exit status $windowsStatus under Wine, $linuxStatus on Linux"
-  elif ! cmp -s "$work/$name/linux/stdout" "$work/$name/windows/stdout"; then
+  elif ! cmp -s "$work/user/$name/linux/stdout" "$work/user/$name/windows/stdout"; then
     fail "$script: the JSON Lines differ"
-    diff "$work/$name/linux/stdout" "$work/$name/windows/stdout" | head -n 5
-  elif ! diff -r "$work/$name/linux" "$work/$name/windows" > "$work/$name/diff" 2>&1; then
-    fail "$script: the files differ: $(head -n 3 "$work/$name/diff")"
+    diff "$work/user/$name/linux/stdout" "$work/user/$name/windows/stdout" | head -n 5
+  elif ! diff -r "$work/user/$name/linux" "$work/user/$name/windows" > "$work/user/$name/diff" 2>&1; then
+    fail "$script: the files differ: $(head -n 3 "$work/user/$name/diff")"
   else
-    pass "$script: status $linuxStatus, $(wc -l < "$work/$name/linux/stdout") lines and $(ls "$work/$name/linux/out" | wc -l) pictures the same"
+    pass "$script: status $linuxStatus, $(wc -l < "$work/user/$name/linux/stdout") lines and $(ls "$work/user/$name/linux/out" | wc -l) pictures the same"
   fi
 }
 
@@ -93,6 +102,125 @@ for script in tools/replay/sample.replay tests/scenarios/*/*.replay "$work/expec
   n=$((n + 1))
   compareReplay "replay$n" "$script"
 done
+
+# ---- brenvale.exe ------------------------------------------------------------------------------
+
+# The program as the desktop sessions start it: BRENVALE_DRIVE_C, a folder of this machine, is
+# handed on as Wine names it (drive Z: is the root).
+cat > "$work/brenvale-wine" <<END
+#!/bin/sh
+[ -n "\${BRENVALE_DRIVE_C:-}" ] && BRENVALE_DRIVE_C="Z:\$(printf '%s' "\$BRENVALE_DRIVE_C" | tr / '\\\\')"
+export BRENVALE_DRIVE_C
+exec wine "$programExe" "\$@"
+END
+chmod 755 "$work/brenvale-wine"
+
+# The desktop sessions of the Qt program, on the Windows program: clicks, the horizon dragged,
+# the zoom toggled, menus chosen with the mouse, F10 and Alt, the boxes (F1's help among them)
+# and the settings file, each picture equal to the replay's.
+for session in tests/desktop/sessions/*.session; do
+  name=$(basename "$session" .session)
+  if asUser env DESKTOP_POPUPS=override sh tests/desktop/run_session.sh "$work/brenvale-wine" "$replayLinux" \
+    "$session" "$work/user/session-$name" > "$work/session-$name.log" 2>&1; then
+    pass "$(tail -n 1 "$work/session-$name.log")"
+  else
+    fail "$(tail -n 1 "$work/session-$name.log")"
+  fi
+done
+
+visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
+mainWindow() { visibleWindow "^'Brenvale' tool"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+noBox() { [ -z "$(xdotool search --onlyvisible --name "^file error$")" ]; }
+
+# Starts the program on drive folder DIR; sets program (its process) and window.
+startProgram() {
+  BRENVALE_DRIVE_C="$1" asUser "$work/brenvale-wine" > "$work/program.log" 2>&1 &
+  programPid=$!
+  waitFor mainWindow || return 1
+  window=$(mainWindow)
+  xdotool windowfocus --sync "$window"
+}
+
+# Ends the program with Alt+F4 and sets status to its exit status. (Not in a subshell: the
+# program is this shell's child, which only this shell reaps.)
+altF4() {
+  xdotool windowfocus --sync "$window" key alt+F4
+  if ! waitFor ended "$programPid"; then
+    kill "$programPid"
+    status="still running"
+    return
+  fi
+  status=0
+  wait "$programPid" || status=$?
+  programPid=""
+}
+
+drive="$work/user/read-only"
+mkdir -p "$drive"
+printf '1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n' > "$drive/brenvale.dat"
+cp "$drive/brenvale.dat" "$work/old.dat"
+chown -R nobody:nogroup "$drive" 2>/dev/null || true
+chmod 555 "$drive"
+if startProgram "$drive"; then
+  xdotool key F5 key alt+f s
+  if waitFor visibleWindow "^file error$"; then
+    xdotool windowfocus --sync "$(visibleWindow "^file error$")" key Return
+    if cmp -s "$drive/brenvale.dat" "$work/old.dat" && [ "$(ls "$drive")" = brenvale.dat ]; then
+      pass "a save into a read-only drive folder shows the file error box and keeps the old file"
+    else
+      fail "a refused save changed the read-only drive folder: $(ls "$drive")"
+    fi
+  else
+    fail "a save into a read-only drive folder shows no file error box"
+  fi
+  waitFor noBox || true
+  xdotool windowfocus --sync "$window"
+  altF4
+  [ "$status" = 0 ] && pass "Alt+F4 ends the program with status 0" || fail "Alt+F4: $status"
+else
+  fail "the program's window did not open"
+fi
+chmod 755 "$drive"
+
+# ---- Figures -------------------------------------------------------------------------------------
+
+echo "brenvale.exe: $(stat -c %s "$programExe") bytes, brenvale-replay.exe: $(stat -c %s "$replayExe") bytes (stripped)"
+
+# From the start of the program to its first frame on the screen (the program writes the file
+# BRENVALE_FIRST_FRAME names and closes), Wine's own start included.
+for run in 1 2 3; do
+  rm -f "$work/user/first-frame"
+  start=$(date +%s.%N)
+  asUser env BRENVALE_FIRST_FRAME='Z:'"$(printf '%s' "$work/user/first-frame" | tr / '\\\\')" \
+    wine "$programExe" > /dev/null 2>&1 &
+  programPid=$!
+  waitFor test -f "$work/user/first-frame" && echo "start to first frame under Wine: $(seconds "$start") s (run $run)"
+  waitFor ended "$programPid" || kill "$programPid" 2>/dev/null
+done
+
+# The heavy repaint: nine sets a click on a screen full of them, the window cleared and drawn
+# afresh sixty times, on the Linux runner and on the Windows one under Wine; the same session
+# without the sixty frames is taken off, which leaves out the start and the placing.
+frames=60
+{
+  echo "key F9"
+  for y in 120 150 180 210; do for x in 10 60 110 160 210 260 310 360 410; do echo "click $x $y"; done; done
+} > "$work/placed.replay"
+cp "$work/placed.replay" "$work/heavy.replay"
+i=0; while [ $i -lt $frames ]; do echo "key c" >> "$work/heavy.replay"; i=$((i + 1)); done
+timeRun() { # SCRIPT COMMAND...
+  script=$1
+  shift
+  start=$(date +%s.%N)
+  "$@" --time 1000000 "$script" > /dev/null
+  seconds "$start"
+}
+linuxFrame=$(awk -v h="$(timeRun "$work/heavy.replay" "$replayLinux")" -v b="$(timeRun "$work/placed.replay" "$replayLinux")" \
+  -v n=$frames 'BEGIN { printf "%.2f", (h - b) * 1000 / n }')
+wineFrame=$(awk -v h="$(timeRun "$work/heavy.replay" asUser wine "$replayExe")" \
+  -v b="$(timeRun "$work/placed.replay" asUser wine "$replayExe")" -v n=$frames 'BEGIN { printf "%.2f", (h - b) * 1000 / n }')
+echo "heavy repaint per frame: $linuxFrame ms on Linux, $wineFrame ms under Wine"
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,49 @@
+// console.cpp: where --help and --version go. brenvale.exe is a window program, so no console
+// flashes up when it starts; its text goes to the output it was given (a pipe or a file), else
+// to the console it was started from, else into a message box.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/win32/host.h"
+
+namespace win32host {
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring result(std::size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), result.data(), n);
+    return result;
+}
+
+bool writeTo(HANDLE out, const std::string& utf8) {
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) == FILE_TYPE_UNKNOWN) return false;
+    DWORD mode = 0;
+    if (GetConsoleMode(out, &mode)) {
+        // A console shows UTF-16 whatever its code page is.
+        const std::wstring text = wide(utf8);
+        DWORD written = 0;
+        return WriteConsoleW(out, text.data(), DWORD(text.size()), &written, nullptr) != 0;
+    }
+    DWORD written = 0;
+    return WriteFile(out, utf8.data(), DWORD(utf8.size()), &written, nullptr) != 0 && written == utf8.size();
+}
+
+} // namespace
+
+void showText(const std::string& utf8, const std::wstring& caption, bool error) {
+    if (writeTo(GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), utf8)) return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        const bool written = writeTo(console, utf8);
+        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+        FreeConsole();
+        if (written) return;
+    }
+    MessageBoxW(nullptr, wide(utf8).c_str(), caption.c_str(), MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+} // namespace win32host

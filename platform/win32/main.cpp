@@ -1,0 +1,18 @@
+// main.cpp: brenvale.exe's entry: reads the command line (--help, --version), installs the Win32
+// backend and calls the program's WinMain, whose message loop runs until the window is closed.
+#include "platform/core/core.h"
+#include "platform/win32/commandline.h"
+#include "platform/win32/win32backend.h"
+#include "resources/resources.h"
+#include "storage/settings.h"
+
+int main(int argc, char** argv) {
+    const int status = win32backend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath);
+    if (status >= 0) return status;
+    win32backend::Win32Backend backend;
+    core::setProgramResources(&programResources);
+    platform::setBackend(&backend);
+    const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    platform::setBackend(nullptr);
+    return exitCode;
+}

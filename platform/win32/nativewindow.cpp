@@ -1,0 +1,312 @@
+// nativewindow.cpp: the program's window on the plain Win32 API: the window class and its one
+// window procedure, which turns mouse, key, size, close and menu messages into the backend's
+// events and shows the program's own pixels with StretchDIBits at a whole-number scale, so the
+// picture stays sharp at any DPI. Keys go to the program, never to the system's menu handling.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/win32/host.h"
+
+namespace win32host {
+
+struct Window {
+    HWND hwnd = nullptr;
+    Events* events = nullptr;
+    HMENU menu = nullptr;
+    int scale = 1;             // screen pixels per program pixel
+    int width = 0;             // the client area in program pixels
+    int height = 0;
+    Cursor cursor = Cursor::Arrow;
+    bool opening = true;       // sizes set while the window opens are not the user's
+};
+
+namespace {
+
+constexpr const wchar_t* className = L"Brenvale";
+constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
+constexpr int iconResource = 1; // brenvale.rc
+
+// The DPI calls of Windows 10, looked up at run time: older systems (and Wine builds without
+// them) get the system's 96 DPI sizes.
+using DpiForWindow = UINT(WINAPI*)(HWND);
+using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using DpiForSystem = UINT(WINAPI*)();
+
+template <typename F>
+F user32(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT windowDpi(HWND hwnd) {
+    static const auto forWindow = user32<DpiForWindow>("GetDpiForWindow");
+    static const auto forSystem = user32<DpiForSystem>("GetDpiForSystem");
+    if (hwnd != nullptr && forWindow != nullptr) return forWindow(hwnd);
+    return forSystem != nullptr ? forSystem() : 96;
+}
+
+// The outer size of a window whose client area is width x height screen pixels at dpi.
+SIZE outerSize(int width, int height, bool hasMenu, UINT dpi) {
+    static const auto adjust = user32<AdjustForDpi>("AdjustWindowRectExForDpi");
+    RECT r{0, 0, width, height};
+    if (adjust != nullptr)
+        adjust(&r, windowStyle, hasMenu, 0, dpi);
+    else
+        AdjustWindowRectEx(&r, windowStyle, hasMenu, 0);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+Window* windowOf(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+HMENU buildMenu(const std::vector<MenuItem>& items, bool bar) {
+    HMENU menu = bar ? CreateMenu() : CreatePopupMenu();
+    for (const MenuItem& item : items) {
+        if (item.separator) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (item.popup) {
+            AppendMenuW(menu, MF_POPUP | (item.grayed ? MF_GRAYED : 0),
+                        reinterpret_cast<UINT_PTR>(buildMenu(item.children, false)), item.text.c_str());
+        } else {
+            AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : 0) | (item.grayed ? MF_GRAYED : 0), item.id,
+                        item.text.c_str());
+        }
+    }
+    return menu;
+}
+
+void paint(Window& w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w.hwnd, &ps);
+    int width = 0, height = 0;
+    const uint32_t* pixels = w.events->pixels(width, height);
+    RECT client;
+    GetClientRect(w.hwnd, &client);
+    int shownWidth = 0, shownHeight = 0;
+    if (pixels != nullptr && width > 0 && height > 0) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height; // rows top-down, as the surface keeps them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;    // 0xffrrggbb is the DIB's blue, green, red, unused
+        info.bmiHeader.biCompression = BI_RGB;
+        shownWidth = width * w.scale;
+        shownHeight = height * w.scale;
+        // Nearest neighbour: each program pixel becomes scale x scale screen pixels.
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, shownWidth, shownHeight, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+    // What the surface does not cover yet (during a resize) shows white.
+    const HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    const RECT right{shownWidth, 0, client.right, client.bottom};
+    const RECT below{0, shownHeight, shownWidth, client.bottom};
+    if (right.left < right.right) FillRect(dc, &right, white);
+    if (below.top < below.bottom) FillRect(dc, &below, white);
+    EndPaint(w.hwnd, &ps);
+    if (pixels != nullptr) w.events->painted();
+}
+
+// The client area took a new size in screen pixels: the program sees it in its own pixels.
+void clientResized(Window& w, int screenWidth, int screenHeight) {
+    const int width = screenWidth / w.scale;
+    const int height = screenHeight / w.scale;
+    if (w.opening || (width == w.width && height == w.height)) return;
+    w.width = width;
+    w.height = height;
+    w.events->resized(width, height);
+}
+
+// The letter or digit an Alt key combination carries, for the menu's "&" letters.
+char systemLetter(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return char(key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return char(key);
+    return 0;
+}
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* w = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        w->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    Window* w = windowOf(hwnd);
+    if (w == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    Events& events = *w->events;
+    // Client coordinates are signed: a press can be reported just outside during a resize.
+    const int x = int(short(LOWORD(lParam))) / w->scale;
+    const int y = int(short(HIWORD(lParam))) / w->scale;
+    switch (message) {
+    case WM_MOUSEMOVE: events.mouse(Mouse::Move, x, y); return 0;
+    case WM_LBUTTONDOWN: events.mouse(Mouse::LeftDown, x, y); return 0;
+    case WM_LBUTTONUP: events.mouse(Mouse::LeftUp, x, y); return 0;
+    case WM_RBUTTONDOWN: events.mouse(Mouse::RightDown, x, y); return 0;
+    case WM_RBUTTONUP: events.mouse(Mouse::RightUp, x, y); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        events.key(unsigned(wParam), message == WM_KEYDOWN, false, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        events.key(unsigned(wParam), message == WM_SYSKEYDOWN, true, message == WM_SYSKEYDOWN ? systemLetter(wParam) : 0);
+        // Alt+F4 is the system's: it closes the window through WM_CLOSE, which the program decides.
+        if (wParam == VK_F4) return DefWindowProcW(hwnd, message, wParam, lParam);
+        return 0;
+    case WM_CHAR: events.character(wchar_t(wParam)); return 0;
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR:
+        return 0; // the program takes the letter with the key press
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0) events.command(LOWORD(wParam));
+        return 0;
+    case WM_CLOSE: events.closeRequested(); return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) clientResized(*w, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_ERASEBKGND: return 1; // the paint covers the whole client area
+    case WM_PAINT: paint(*w); return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, w->cursor == Cursor::SizeNS ? IDC_SIZENS : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_DPICHANGED: {
+        // The same client area in program pixels at the new scale, where the system suggests.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        w->scale = scaleForDpi(HIWORD(wParam));
+        const SIZE outer = outerSize(w->width * w->scale, w->height * w->scale, w->menu != nullptr, HIWORD(wParam));
+        const bool opening = w->opening;
+        w->opening = true;
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        w->opening = opening;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool registerClass() {
+    static bool registered = false;
+    if (registered) return true;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = windowProcedure;
+    wc.hInstance = instance;
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, 0, 0,
+                                             LR_DEFAULTSIZE));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = nullptr; // WM_SETCURSOR shows the program's cursor
+    wc.lpszClassName = className;
+    registered = RegisterClassExW(&wc) != 0;
+    return registered;
+}
+
+} // namespace
+
+int scaleForDpi(unsigned dpi) { return dpi >= 192 ? int(dpi / 96) : 1; }
+
+Window* openWindow(Events& events, const std::wstring& title, const MenuItem* menu, int width, int height,
+                   int& gotWidth, int& gotHeight) {
+    gotWidth = gotHeight = 0;
+    if (!registerClass()) return nullptr;
+    auto* w = new Window;
+    w->events = &events;
+    w->width = width;
+    w->height = height;
+    if (menu != nullptr) w->menu = buildMenu(menu->children, true);
+    w->scale = scaleForDpi(windowDpi(nullptr));
+    SIZE outer = outerSize(width * w->scale, height * w->scale, w->menu != nullptr, windowDpi(nullptr));
+    if (CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
+                        nullptr, w->menu, GetModuleHandleW(nullptr), w) == nullptr) {
+        if (w->menu != nullptr) DestroyMenu(w->menu);
+        delete w;
+        return nullptr;
+    }
+    // The monitor the window opened on may have another DPI than the system's.
+    const UINT dpi = windowDpi(w->hwnd);
+    if (scaleForDpi(dpi) != w->scale) {
+        w->scale = scaleForDpi(dpi);
+        outer = outerSize(width * w->scale, height * w->scale, w->menu != nullptr, dpi);
+        SetWindowPos(w->hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A menu bar too long for one line takes more room than the sizes above allow for.
+    RECT client;
+    GetClientRect(w->hwnd, &client);
+    const int missing = height * w->scale - client.bottom;
+    if (missing != 0) {
+        SetWindowPos(w->hwnd, nullptr, 0, 0, outer.cx, outer.cy + missing, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(w->hwnd, &client);
+    }
+    ShowWindow(w->hwnd, SW_SHOWNORMAL);
+    GetClientRect(w->hwnd, &client);
+    w->width = gotWidth = client.right / w->scale;
+    w->height = gotHeight = client.bottom / w->scale;
+    w->opening = false;
+    return w;
+}
+
+void closeWindow(Window* window) {
+    if (window == nullptr) return;
+    // The menu bar goes with the window.
+    DestroyWindow(window->hwnd);
+    delete window;
+}
+
+bool processMessage(bool wait) {
+    MSG msg;
+    if (wait) {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+void invalidate(Window* window, int left, int top, int right, int bottom) {
+    if (window == nullptr) return;
+    const int s = window->scale;
+    const RECT r{left * s, top * s, right * s, bottom * s};
+    InvalidateRect(window->hwnd, &r, FALSE);
+}
+
+void messageBox(Window* owner, const std::wstring& text, const std::wstring& caption) {
+    MessageBoxW(owner != nullptr ? owner->hwnd : nullptr, text.c_str(), caption.c_str(),
+                MB_OK | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
+}
+
+void setCursor(Window* window, Cursor cursor) {
+    if (window == nullptr) return;
+    window->cursor = cursor;
+    // Shown at once when the mouse is over the client area.
+    POINT p;
+    if (!GetCursorPos(&p) || WindowFromPoint(p) != window->hwnd) return;
+    RECT client;
+    if (ScreenToClient(window->hwnd, &p) && GetClientRect(window->hwnd, &client) && PtInRect(&client, p))
+        SetCursor(LoadCursorW(nullptr, cursor == Cursor::SizeNS ? IDC_SIZENS : IDC_ARROW));
+}
+
+void setMenuState(Window* window, unsigned id, bool checked, bool grayed) {
+    if (window == nullptr || window->menu == nullptr) return;
+    CheckMenuItem(window->menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    EnableMenuItem(window->menu, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED));
+    DrawMenuBar(window->hwnd);
+}
+
+void activateMenuBar(Window* window, wchar_t mnemonic) {
+    if (window == nullptr || window->menu == nullptr) return;
+    // Posted: the system's menu loop runs from the message loop, not inside the program's handler.
+    PostMessageW(window->hwnd, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(mnemonic));
+}
+
+bool hasFocus(Window* window) { return window != nullptr && GetForegroundWindow() == window->hwnd; }
+
+} // namespace win32host
