@@ -23,6 +23,10 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # The browser site, built once, and its tests in headless Chromium against the replay's pictures.
 tools/build-web.sh
 node tests/web/run.js build-web/site build/bin/brenvale-replay build-web/tests
+# Once more against the debug site, whose runtime checks its assumptions as it runs (a wait that
+# unwinds through a function the asyncify list leaves uninstrumented stops the program).
+tools/build-web.sh --debug
+node tests/web/run.js build-web-debug/site build/bin/brenvale-replay build-web-debug/tests
 # The main sessions in Firefox and in WebKit, against the same pictures.
 node tests/web/engines.js build-web/site build/bin/brenvale-replay build-web/tests-engines
 

@@ -5,6 +5,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { pathToFileURL } = require('url');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../tools/web-server.js');
 const { browserExecutable, browserArguments } = require('./browser.js');
@@ -55,9 +56,22 @@ class Visit {
         this.errors.push(`console: ${message.text()}`);
       }
     });
-    this.page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
+    this.page.on('pageerror', (error) => {
+      if (!this.expectedErrors.some((e) => e.test(error.message))) this.errors.push(`page error: ${error.message}`);
+    });
     this.page.on('crash', () => this.errors.push('the page crashed'));
     if (start) await this.load(); else await this.page.goto(this.url);
+  }
+
+  // The page's failure message when it is shown, else null.
+  async failure() {
+    return this.page.evaluate(() => {
+      const failure = document.getElementById('failure');
+      if (failure.hidden) return null;
+      const button = failure.querySelector('button');
+      return { text: failure.querySelector('p').textContent, reload: !button.hidden,
+        loading: !document.getElementById('loading').hidden, window: !document.getElementById('window').hidden };
+    });
   }
 
   // Another tab of the site in the same context (one browser profile): its own page, the same
@@ -431,6 +445,84 @@ test('leaving asks first only when a save would keep something', async (v) => {
   }));
   await v.page.close({ runBeforeUnload: true });
   check(await asked === 'beforeunload', 'closing the tab asks first');
+});
+
+test('a page opened from a file says how to serve it', async (v) => {
+  await v.close();
+  v.url = pathToFileURL(path.resolve(site, 'index.html')).href;
+  v.expectedErrors.push(/Failed to load|CORS|ERR_FAILED|Access to script/);
+  await v.open({ start: false });
+  await v.page.waitForFunction(() => !document.getElementById('failure').hidden);
+  const failure = await v.failure();
+  check(/served over http/.test(failure.text) && failure.text.includes('tools/run.sh --web'),
+    `the page says "${failure.text}"`);
+  check(!failure.reload && !failure.loading && !failure.window, `the page shows ${JSON.stringify(failure)}`);
+  check(await v.page.isDisabled('#download-picture'), 'no picture can be downloaded');
+});
+
+test('without working IndexedDB the program starts with drive C: in memory', async (v) => {
+  const ways = {
+    'no IndexedDB': () => Object.defineProperty(window, 'indexedDB', { get: () => undefined, configurable: true }),
+    'an open that never answers': () => { IDBFactory.prototype.open = function () { return {}; }; },
+    'an open that fails': () => {
+      IDBFactory.prototype.open = function () {
+        const request = {};
+        setTimeout(() => request.onerror && request.onerror(new Event('error')), 10);
+        return request;
+      };
+    },
+  };
+  for (const [way, script] of Object.entries(ways)) {
+    await v.close();
+    await v.open({ before: (context) => context.addInitScript(script) });
+    const warning = await v.page.evaluate(() => {
+      const line = document.getElementById('warning');
+      return line.hidden ? '' : line.textContent;
+    });
+    check(/lasts only until the page is closed/.test(warning), `${way}: the page warns "${warning}"`);
+    await v.click(200, 150);
+    await v.key('Alt+f'); await v.key('s');
+    check((await v.box()).title === 'Save Info', `${way}: saving works`);
+    await v.key('Enter');
+    await v.key('F5');
+    await loadSettings(v);
+    check((await v.storedSettings()).length > 0, `${way}: the settings file can be downloaded`);
+  }
+});
+
+test('a site whose files cannot be fetched fails visibly, with a reload button', async (v) => {
+  v.expectedErrors.push(/Failed to load resource|404|Aborted/);
+  const files = ['brenvale.wasm', 'brenvale.js', 'page/menubar.js'];
+  for (const file of files) {
+    await v.close();
+    await v.open({ start: false, before: (context) => context.route(`**/${file}`, (route) => route.fulfill({ status: 404 })) });
+    await v.page.waitForFunction(() => !document.getElementById('failure').hidden, null, { timeout: 10000 });
+    const failure = await v.failure();
+    check(/could not (start|be fetched)/.test(failure.text), `${file}: the page says "${failure.text}"`);
+    check(failure.reload && !failure.loading, `${file}: the page shows ${JSON.stringify(failure)}`);
+    check(await v.focused() !== 'client', `${file}: the keyboard is not left on a window that is not there`);
+    // Once the site answers again, the button starts the program.
+    await v.context.unroute(`**/${file}`);
+    await Promise.all([v.page.waitForNavigation(), v.page.click('#failure button')]);
+    await v.idle();
+    check(await v.failure() === null, `${file}: the failure is gone after the reload`);
+  }
+});
+
+test('a fault in the running program is shown, with a reload button', async (v) => {
+  v.expectedErrors.push(/Aborted|RuntimeError|memory access/);
+  await v.click(200, 150);
+  // A call into the program reads far beyond its memory and traps, in an event listener of its own.
+  await v.page.evaluate(() => {
+    const target = new EventTarget();
+    target.addEventListener('fault', () => Module._brenvaleCheckSettings(0x7ffffff0));
+    target.dispatchEvent(new Event('fault'));
+  });
+  await v.page.waitForFunction(() => !document.getElementById('failure').hidden);
+  const failure = await v.failure();
+  check(/stopped on a fault/.test(failure.text) && failure.reload, `the page shows ${JSON.stringify(failure)}`);
+  check(await v.page.isDisabled('#download-settings'), 'the tools stop with the program');
+  check(!(await v.wouldAskBeforeLeaving()), 'a stopped program keeps nobody on the page');
 });
 
 test('resize', async (v) => {

@@ -21,6 +21,8 @@ export function codePointText(address) {
   return result;
 }
 
+let storedMount = null; // drive C:'s mount, kept in IndexedDB
+
 // The program's file system, as far as the page uses it. Each call throws as the runtime's does.
 export const files = {
   read: (path) => runtime().FS.readFile(path),
@@ -31,10 +33,17 @@ export const files = {
   list: (path) => runtime().FS.readdir(path).filter((name) => name !== '.' && name !== '..'),
   modified: (path) => runtime().FS.stat(path).mtime.getTime(),
   setModified: (path, time) => runtime().FS.utime(path, time, time),
-  // Mounts a folder kept in IndexedDB at path.
-  mountStored: (path) => runtime().FS.mount(runtime().FS.filesystems.IDBFS, {}, path),
-  // Copies the stored folders into memory (populate) or memory into storage; calls done(error).
-  sync: (populate, done) => runtime().FS.syncfs(populate, done),
+  // Mounts a folder kept in IndexedDB at path. The mount's type has the IndexedDB file system's
+  // mount and not its synchronisation, so the runtime's fsync (which would store the whole drive
+  // in the middle of the program's save, and whose failure path is broken) leaves storing to
+  // sync, which the page runs after each file the program makes durable.
+  mountStored(path) {
+    const fs = runtime().FS;
+    fs.mount({ mount: fs.filesystems.IDBFS.mount }, {}, path);
+    storedMount = fs.lookupPath(path).node.mount;
+  },
+  // Copies the stored folder into memory (populate) or memory into storage; calls done(error).
+  sync: (populate, done) => runtime().FS.filesystems.IDBFS.syncfs(storedMount, populate, done),
 };
 
 // The program's own entries (platform/web/entries.cpp).

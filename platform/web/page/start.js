@@ -23,12 +23,19 @@ function setRunning(runs) {
   tools.forEach((button) => { button.disabled = !runs; });
 }
 
+// Shows why the program could not start or stopped: the first reason only (an abort is also
+// thrown as an error afterwards), in the user's words where the runtime's are known.
+let failed = false;
 function stopped(reason) {
+  if (failed) return;
+  failed = true;
   setRunning(false);
   leaveMenu();
+  let why = String(reason).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/g, '').replace(/^Aborted\((.*)\)$/, '$1');
+  if (!started && /wasm/.test(why) && /fetch|load/.test(why)) why = 'brenvale.wasm could not be fetched from the site';
   fail(started
-    ? `Brenvale stopped on a fault (${reason}). What was not saved is lost; reload the page to start again.`
-    : `Brenvale could not start: ${reason}. Reload the page to try again.`);
+    ? `Brenvale stopped on a fault (${why}). What was not saved is lost; reload the page to start again.`
+    : `Brenvale could not start: ${why}. Reload the page to try again.`);
 }
 
 // What the program's side calls, by these names.
@@ -74,7 +81,9 @@ window.addEventListener('error', (event) => {
   if (event.error instanceof WebAssembly.RuntimeError) stopped(event.error.message);
 });
 window.addEventListener('unhandledrejection', (event) => {
-  if (event.reason instanceof WebAssembly.RuntimeError) stopped(event.reason.message);
+  if (!(event.reason instanceof WebAssembly.RuntimeError)) return;
+  event.preventDefault(); // told on the page, not left for the console alone
+  stopped(event.reason.message);
 });
 startProgram('brenvale.js', {
   onAbort: (reason) => stopped(String(reason)),
