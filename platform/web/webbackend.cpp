@@ -27,9 +27,12 @@ EM_ASYNC_JS(void, awaitPageEvent, (), {
     await brenvalePage.nextEvent();
 });
 
-// Text crosses to the page as code points ended by a 0 (see text.h).
-EM_JS(void, openPageWindow, (const uint32_t* title, int width, int height), {
-    brenvalePage.openWindow(brenvalePage.text(title), width, height);
+// Text crosses to the page as code points ended by a 0 (see text.h). The page gives the window
+// the client size that fills its space, written back over width and height.
+EM_JS(void, openPageWindow, (const uint32_t* title, int* width, int* height), {
+    const size = brenvalePage.openWindow(brenvalePage.text(title), HEAP32[width >> 2], HEAP32[height >> 2]);
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
 });
 
 EM_JS(void, setPageIcon, (const unsigned char* png, int length), {
@@ -83,7 +86,13 @@ namespace web {
 
 void WebBackend::openWindow(HWND window, const platform::WindowRequest& request, int& width, int& height) {
     openedWindow = window;
-    openPageWindow(codePoints(request.title).data(), width, height);
+    // The menu bar is in place before the window opens: its height is part of the frame that the
+    // page takes from its space.
+    if (request.menu != nullptr) {
+        addMenuChildren(0, *request.menu);
+        showPageMenuBar();
+    }
+    openPageWindow(codePoints(request.title).data(), &width, &height);
     if (const IconResource* icon = core::iconResource(request.icon); icon != nullptr && icon->count > 0) {
         // The page's icon is the smallest image of at least 32 pixels, else the largest.
         const IconImage* chosen = &icon->images[0];
@@ -93,10 +102,6 @@ void WebBackend::openWindow(HWND window, const platform::WindowRequest& request,
                 chosen = &image;
         }
         setPageIcon(chosen->png, int(chosen->length));
-    }
-    if (request.menu != nullptr) {
-        addMenuChildren(0, *request.menu);
-        showPageMenuBar();
     }
 }
 

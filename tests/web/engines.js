@@ -11,7 +11,7 @@ const { replay } = require('./replay.js');
 const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
 const { FirefoxEngine } = require('./firefox.js');
 const { WebKitEngine } = require('./webkit.js');
-const { savedScene, loadSettings } = require('./sessions.js');
+const { savedSceneFor, loadSettings } = require('./sessions.js');
 
 const [site, replayProgram, work, ...chosen] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -128,8 +128,11 @@ class Visit {
     return canvasPicture(await this.page.evaluate(readCanvasInPage));
   }
 
-  replayOf(name, lines, drive) {
-    return replay(replayProgram, lines, path.join(work, `${this.name}-${name}`), { time: this.seconds, drive });
+  // Replays lines with the replay's window at the size the page's window opened at.
+  async replayOf(name, lines, drive) {
+    const size = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
+    return replay(replayProgram, [`client ${size[0]} ${size[1]}`, ...lines], path.join(work, `${this.name}-${name}`),
+      { time: this.seconds, drive });
   }
 }
 
@@ -141,9 +144,13 @@ session('first frame', async (v) => {
   samePicture(await v.picture(), expected.snapshots[0], 'the first frame');
   const layout = await v.page.evaluate(() => {
     const r = document.getElementById('client').getBoundingClientRect();
-    return { width: r.width, height: r.height, focus: document.activeElement && document.activeElement.id };
+    const frame = document.getElementById('window').getBoundingClientRect();
+    return { width: r.width, height: r.height, right: innerWidth - frame.right, scroll: document.documentElement.scrollWidth - innerWidth,
+      focus: document.activeElement && document.activeElement.id };
   });
-  check(layout.width === 460 && layout.height === 230, `the client area is ${layout.width} x ${layout.height}`);
+  // The window fills the page's width within its margin.
+  check(layout.width > 460 && Math.abs(layout.right - 16) < 1 && layout.scroll <= 0,
+    `the client area is ${layout.width} x ${layout.height}, ${layout.right} from the right edge`);
   check(layout.focus === 'client', `the window has the keyboard at load, not ${layout.focus}`);
 });
 
@@ -157,7 +164,7 @@ session('clicks and menu keys', async (v) => {
   for (let i = 0; i < 6; ++i) await v.key('h');
   await v.click(200, 150);
   await v.click(90, 170);
-  await v.click(300, 200, 'right');
+  await v.click(300, 200, 'right'); // the right button's press toggles the zoom
   samePicture(await v.picture(), expected.snapshots[0], 'the sets after the clicks');
 });
 
@@ -177,8 +184,9 @@ session('horizon drag and keys', async (v) => {
 session('save, reload, load', async (v) => {
   const drive = path.join(work, `${v.name}-drive`);
   fs.rmSync(drive, { recursive: true, force: true });
-  await v.replayOf('save1', savedScene.lines, drive);
-  await savedScene.play(v);
+  const scene = savedSceneFor({ rightButton: v.engine.rightButton });
+  await v.replayOf('save1', scene.lines, drive);
+  await scene.play(v);
   await v.reload();
   // Replayed after the reload: where the clock is not fixed, it started the program anew.
   const expected = await v.replayOf('save2', ['menu 200', 'snapshot loaded.png'], drive);

@@ -38,6 +38,7 @@ class FirefoxEngine {
 
   get name() { return 'Firefox ' + this.version; }
   get fixesClock() { return true; }
+  get rightButton() { return true; }
 
   async open(url, fixedMilliseconds) {
     this.version = (await this.browser.version()).replace(/^firefox\//i, '');

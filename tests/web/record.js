@@ -24,6 +24,8 @@ async function recordAndReplay(v, { replayProgram, work }) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(out, { recursive: true });
   // Something happens before Record is pressed: the recording must rebuild it.
+  const [width, height] = await v.page.evaluate(() => [document.getElementById('client').width,
+    document.getElementById('client').height]);
   await v.click(60, 170);
   await v.page.click('#record');
   check(await v.page.textContent('#record') === 'Stop recording', 'the toggle shows that it records');
@@ -42,7 +44,7 @@ async function recordAndReplay(v, { replayProgram, work }) {
   await v.key('Alt+f'); await v.key('l');
   check((await v.box()).title === 'Load Info', 'the file taken in loads');
   await v.key('Enter');
-  await v.resizeBy(60, 40, 4);
+  await v.resizeBy(-60, -40, 4); // the window fills the page: it can only shrink
   await v.click(400, 240);
   await v.key('c');
   const shown = await v.picture();
@@ -53,8 +55,9 @@ async function recordAndReplay(v, { replayProgram, work }) {
   await download.saveAs(script);
   check(await v.page.textContent('#record') === 'Record', 'the toggle is off again');
   const lines = fs.readFileSync(script, 'utf8').split('\n');
-  for (const want of [/^time 1000000$/, /^client 460 230$/, /^press 60 170$/, /^# Record was pressed here$/,
-    /^keydown 0x12 0 sys$/, /^menu 201$/, /^menu 200$/, /^size 520 270$/]) {
+  for (const want of [/^time 1000000$/, new RegExp(`^client ${width} ${height}$`), /^press 60 170$/,
+    /^# Record was pressed here$/, /^keydown 0x12 0 sys$/, /^menu 201$/, /^menu 200$/,
+    new RegExp(`^size ${width - 60} ${height - 40}$`)]) {
     check(lines.some((l) => want.test(l)), `no line ${want} in the recording`);
   }
   const fileLine = 'file "c:\\\\brenvale.dat" "' + bytes.toString('latin1').replace(/\r/g, '\\r').replace(/\n/g, '\\n') + '"';

@@ -14,6 +14,7 @@ const { replay } = require('./replay.js');
 const { check, samePicture } = require('./picture.js');
 const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
+const { addPhoneTests } = require('./phone.js');
 
 const [site, replayProgram, work, only] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -43,6 +44,7 @@ class Visit {
   async open(options = {}) {
     this.context = await this.browser.newContext({
       viewport: { width: 1000, height: 700 }, deviceScaleFactor: options.scale || 1, acceptDownloads: true,
+      ...(options.device || {}),
     });
     await this.context.clock.setFixedTime(new Date(fixedSeconds * 1000));
     if (options.before) await options.before(this.context);
@@ -89,6 +91,7 @@ class Visit {
     if (reload) await this.page.reload(); else await this.page.goto(this.url);
     await this.idle();
     this.canvas = await this.page.$('canvas');
+    clientSize = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
   }
 
   // The settings file on drive C: as "Download settings file" gives it.
@@ -179,9 +182,14 @@ class Visit {
 }
 
 
+// The client size the page's window opened at, which fills the page: the replay's window opens
+// at the same size.
+let clientSize = [460, 230];
+
 // Replays lines in a drive C: folder of the test's own; resolves to the snapshots and events.
 function replayOf(name, lines, drive) {
-  return replay(replayProgram, lines, path.join(work, name), { time: fixedSeconds, drive });
+  return replay(replayProgram, [`client ${clientSize[0]} ${clientSize[1]}`, ...lines], path.join(work, name),
+    { time: fixedSeconds, drive });
 }
 
 // ---- The tests --------------------------------------------------------------------------------
@@ -193,11 +201,17 @@ test('first frame', async (v) => {
     const canvas = document.querySelector('canvas');
     const r = canvas.getBoundingClientRect();
     // document.title reads the title with its blanks collapsed; the element keeps them.
-    return { id: canvas.id, width: r.width, height: r.height, title: document.querySelector('title').textContent,
-      caption: document.getElementById('caption').textContent, focus: document.activeElement.id };
+    return { id: canvas.id, width: r.width, height: r.height, pixels: [canvas.width, canvas.height],
+      title: document.querySelector('title').textContent, caption: document.getElementById('caption').textContent,
+      focus: document.activeElement.id, frame: document.getElementById('window').getBoundingClientRect().toJSON(),
+      tools: document.getElementById('tools').getBoundingClientRect().toJSON() };
   });
-  check(layout.id === 'client' && layout.width === 460 && layout.height === 230,
-    `the client area is ${layout.width} x ${layout.height} CSS pixels`);
+  check(layout.id === 'client' && layout.width === layout.pixels[0] && layout.height === layout.pixels[1],
+    `the client area of ${layout.pixels} pixels shows as ${layout.width} x ${layout.height} CSS pixels`);
+  // The window fills the page's 1000 x 700 within its 16-pixel margin, the tools under it.
+  check(Math.abs(layout.frame.right - 984) < 1, `the window's right edge is at ${layout.frame.right}`);
+  check(layout.tools.top - layout.frame.bottom < 14 && layout.tools.bottom <= 700,
+    `the window ends at ${layout.frame.bottom}, the tools span ${layout.tools.top} to ${layout.tools.bottom}`);
   check(layout.title === "'Brenvale' tool -  press key <F1> for Help", `the title is "${layout.title}"`);
   check(layout.caption === layout.title, 'the caption shows the title');
   check(layout.focus === 'client', 'the window has the keyboard at load');
@@ -525,16 +539,43 @@ test('a fault in the running program is shown, with a reload button', async (v) 
   check(!(await v.wouldAskBeforeLeaving()), 'a stopped program keeps nobody on the page');
 });
 
-test('resize', async (v) => {
-  const expected = await replayOf('resize', ['move 200 150', 'click 200 150', 'size 560 290', 'snapshot resized.png']);
+test('the grip chooses a size inside the page; a double click fills it again', async (v) => {
+  const [width, height] = clientSize;
+  const expected = await replayOf('resize', ['move 200 150', 'click 200 150', `size ${width - 300} ${height - 160}`,
+    'snapshot resized.png', `size ${width} ${height}`, 'snapshot filled.png']);
   await v.click(200, 150);
-  await v.resizeBy(100, 60, 6);
-  const size = await v.page.evaluate(() => {
+  const shownSize = () => v.page.evaluate(() => {
     const r = document.querySelector('canvas').getBoundingClientRect();
     return [r.width, r.height];
   });
-  check(size[0] === 560 && size[1] === 290, `the client area is ${size} after the resize`);
+  const waitForSize = async (size, what) => {
+    await v.page.waitForFunction(([w, h]) => {
+      const canvas = document.querySelector('canvas');
+      return canvas.width === w && canvas.height === h;
+    }, size, { timeout: 5000 }).catch(() => {});
+    await v.settle();
+    const shown = await shownSize();
+    check(shown[0] === size[0] && shown[1] === size[1], `${what}: the client area is ${shown}, expected ${size}`);
+  };
+  const dragGrip = (dx, dy) => v.resizeBy(dx, dy, 6);
+  await dragGrip(-300, -160);
+  await waitForSize([width - 300, height - 160], 'a smaller size chosen');
   samePicture(await v.picture(), expected.snapshots[0], 'the resized window');
+  // A larger page keeps the chosen size; one smaller than it shrinks the window to fit.
+  await v.page.setViewportSize({ width: 1200, height: 800 });
+  await waitForSize([width - 300, height - 160], 'the chosen size in a larger page');
+  await v.page.setViewportSize({ width: 620, height: 700 });
+  await waitForSize([width - 380, height - 160], 'the chosen size in a narrower page');
+  await v.page.setViewportSize({ width: 1000, height: 700 });
+  await waitForSize([width - 300, height - 160], 'the chosen size again');
+  // The grip cannot take the window past the page's space.
+  await dragGrip(600, 600);
+  await waitForSize([width, height], 'the grip dragged past the page');
+  samePicture(await v.picture(), expected.snapshots[1], 'the window filling the page again');
+  await dragGrip(-300, -160);
+  await waitForSize([width - 300, height - 160], 'a smaller size chosen again');
+  await v.page.dblclick('#grip');
+  await waitForSize([width, height], 'a double click on the grip');
 });
 
 test('device scale 2 gives 2x2 blocks, 1.5 stays crisp', async (v) => {
@@ -554,7 +595,8 @@ test('device scale 2 gives 2x2 blocks, 1.5 stays crisp', async (v) => {
       }
     }
     if (scale !== 2) continue;
-    check(shown.width === 920 && shown.height === 460, `scale 2: the canvas shows ${shown.width} x ${shown.height}`);
+    check(shown.width === 2 * expected.width && shown.height === 2 * expected.height,
+      `scale 2: the canvas shows ${shown.width} x ${shown.height}`);
     for (let y = 0; y < shown.height; ++y) {
       for (let x = 0; x < shown.width; ++x) {
         const want = expected.pixels[(y >> 1) * expected.width + (x >> 1)];
@@ -577,6 +619,38 @@ test('download picture', async (v) => {
 });
 
 test('record and replay', (v) => recordAndReplay(v, { replayProgram, work }));
+
+test('copy picture: the button and Ctrl+C put the picture on the clipboard as PNG', async (v) => {
+  const expected = await replayOf('copy', ['move 200 150', 'click 200 150', 'snapshot one.png', 'key TAB',
+    'snapshot two.png', 'dump menu']);
+  await v.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const clipboardPicture = async () => {
+    const base64 = await v.page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+      let binary = '';
+      bytes.forEach((b) => { binary += String.fromCharCode(b); });
+      return btoa(binary);
+    });
+    return decodePng(Buffer.from(base64, 'base64'));
+  };
+  await v.click(200, 150);
+  await v.page.click('#copy-picture');
+  await v.page.waitForFunction(() => /clipboard/.test(document.getElementById('notice').textContent));
+  samePicture(await clipboardPicture(), expected.snapshots[0], 'the picture copied by the button');
+  check(await v.focused() === 'client', 'the window has the keyboard after the button');
+  await v.key('Tab');
+  await v.page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  await v.page.keyboard.press('Control+c');
+  await v.page.waitForFunction(() => /clipboard/.test(document.getElementById('notice').textContent));
+  samePicture(await clipboardPicture(), expected.snapshots[1], 'the picture copied by Ctrl+C');
+  // The program's own copy command stays grayed, as the program has it.
+  const model = expected.events.find((e) => e.event === 'menu').items;
+  const grayed = Object.keys(model).filter((id) => model[id].grayed);
+  check(grayed.length > 0, 'the program grays an item');
+  const shown = await v.page.evaluate((ids) => ids.map((id) => document.querySelector(`[data-id="${id}"]`).classList.contains('grayed')), grayed);
+  check(shown.every(Boolean), `the grayed items ${grayed} show grayed: ${shown}`);
+});
 
 test('event storm', async (v) => {
   const seed = Number(process.env.BRENVALE_STORM_SEED || Date.now() % 100000);
@@ -604,6 +678,8 @@ test('event storm', async (v) => {
   for (let i = 0; i < 50 && await v.page.evaluate(() => brenvalePage.isBoxOpen()); ++i) await v.key('Enter');
   await v.idle();
 });
+
+addPhoneTests(test, { replayOf, clientSize: () => clientSize });
 
 // ---- Running them -----------------------------------------------------------------------------
 

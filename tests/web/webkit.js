@@ -2,7 +2,8 @@
 // WebKitWebDriver (classic WebDriver over HTTP) on an Xvfb display of its own. It offers what
 // engines.js needs of a page. WebDriver classic has no preload script, so the clock cannot be
 // fixed before the page's scripts run, and no log of the page's errors: an error listener is
-// put in after each load, and engines.js finds the second the program started in.
+// put in after each load, and engines.js finds the second the program started in. Touch cannot
+// be emulated here.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -78,6 +79,10 @@ class WebKitEngine {
 
   get name() { return 'WebKitGTK ' + this.version; }
   get fixesClock() { return false; }
+  // WebKitWebDriver reports a right button's release as the left button's (button 0 with the
+  // right one still held), so the page sees the right button stay down and every later click
+  // as a chord. Sessions press the right button only where nothing follows it.
+  get rightButton() { return false; }
 
   async command(method, where, body) {
     const response = await fetch(this.base + where, {

@@ -13,8 +13,10 @@ import { installUpload } from './upload.js';
 import { installLeaving, programRuns } from './leaving.js';
 import { installRecording, recordLine } from './record.js';
 import { fail } from './notice.js';
+import { installKeyStrip } from './keystrip.js';
+import { installClipboard } from './clipboard.js';
 
-const tools = ['download-picture', 'download-settings', 'open-settings'].map((id) => document.getElementById(id));
+const tools = ['download-picture', 'download-settings', 'open-settings', 'copy-picture'].map((id) => document.getElementById(id));
 let started = false;
 
 // The buttons beside the window work while the program runs, and only then.
@@ -42,11 +44,13 @@ function stopped(reason) {
 window.brenvalePage = {
   text: codePointText, takeEvent, nextEvent, setIcon, addMenuNode, showMenuBar, setMenuState,
   openMenuBar, present, messageBox, setCursor, storeFile, mountDrive, recordLine,
-  openWindow(title, width, height) {
+  // Returns the client size the window opened at (it fills the page).
+  openWindow(title) {
     started = true;
     document.getElementById('loading').hidden = true;
-    openWindow(title, width, height);
+    const size = openWindow(title);
     setRunning(true);
+    return size;
   },
   closeWindow() {
     setRunning(false);
@@ -74,6 +78,8 @@ installMessageBox();
 installExports();
 installUpload();
 installLeaving();
+installKeyStrip();
+installClipboard();
 // The recording stays at hand after the program stopped, on a fault too: it is the bug report.
 installRecording();
 // A fault that escapes the program (a trap in its WebAssembly) stops it as an abort does.

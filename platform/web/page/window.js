@@ -1,7 +1,10 @@
 // window.js: the program's window on the page: its caption, the client area as a canvas that
-// shows what the program presents, the mouse cursor over it and the page's icon.
+// shows what the program presents, the mouse cursor over it and the page's icon. The window opens
+// at the size that fills its space and follows that space (layout.js) with the program's WM_SIZE.
 import { bytes } from './runtime.js';
 import { say } from './notice.js';
+import { clientSizeNow, scale, watchSpace } from './layout.js';
+import { eventType, post } from './queue.js';
 
 const windowFrame = document.getElementById('window');
 const caption = document.getElementById('caption');
@@ -16,17 +19,41 @@ export function focusWindow() { canvas.focus(); }
 function setClientSize(width, height) {
   canvas.width = width;
   canvas.height = height;
-  canvas.style.width = width + 'px';
-  canvas.style.height = height + 'px';
+  canvas.style.width = width * scale + 'px';
+  canvas.style.height = height * scale + 'px';
 }
 
-export function openWindow(title, width, height) {
+// The size last asked of the program: the canvas takes it when the program presents at it.
+let askedSize = null;
+
+// Asks the program for the client size that the space gives now, when that is a new one.
+export function followSpace() {
+  if (!askedSize || windowFrame.hidden) return;
+  const [width, height] = clientSizeNow();
+  if (width === askedSize[0] && height === askedSize[1]) return;
+  askedSize = [width, height];
+  post({ type: eventType.size, a: width, b: height });
+}
+
+// Opens the window; returns the client size it opens at, the one that fills the page's space
+// (the program's own choice of size gives way to it, as to a maximised window's).
+export function openWindow(title) {
   document.title = title;
   caption.textContent = title;
-  setClientSize(width, height);
   windowFrame.hidden = false;
+  askedSize = clientSizeNow();
+  setClientSize(...askedSize);
   canvas.focus();
+  return askedSize;
 }
+
+// The grip's size for the window (already kept inside the space by layout.js).
+export function resizeWindow(width, height) {
+  askedSize = [width, height];
+  post({ type: eventType.size, a: width, b: height });
+}
+
+watchSpace(followSpace);
 
 export function closeWindow() {
   windowFrame.hidden = true;

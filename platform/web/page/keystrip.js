@@ -1,0 +1,60 @@
+// keystrip.js: the key strip, for devices without a keyboard: the program's keys as buttons,
+// each labelled as a keyboard shows its key. A button sends the key's press and release to
+// whatever has the keyboard (the window, or the menu bar after the menu key), as real key events,
+// so they take the path a keyboard's do. Shown at first on coarse pointers; a button toggles it.
+import { focusWindow } from './window.js';
+
+// Label, KeyboardEvent.key, KeyboardEvent.code and, where the label is a sign, a spoken name.
+const keys = [
+  ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => ['F' + n, 'F' + n, 'F' + n]),
+  ['Backspace', 'Backspace', 'Backspace'], ['Tab', 'Tab', 'Tab'],
+  ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left arrow'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up arrow'],
+  ['\u2193', 'ArrowDown', 'ArrowDown', 'Down arrow'], ['\u2192', 'ArrowRight', 'ArrowRight', 'Right arrow'],
+  ['0', '0', 'Digit0'], ['1', '1', 'Digit1'], ['2', '2', 'Digit2'],
+  ['+', '+', 'Equal', 'Plus'], ['-', '-', 'Minus', 'Minus'],
+  ['h', 'h', 'KeyH'], ['l', 'l', 'KeyL'], ['n', 'n', 'KeyN'], ['c', 'c', 'KeyC'],
+  ['Alt', 'Alt', 'AltLeft', 'Alt, the menu'],
+];
+
+const strip = document.getElementById('keystrip');
+const toggle = document.getElementById('show-keys');
+
+function send(type, key, code, altKey) {
+  document.activeElement.dispatchEvent(new KeyboardEvent(type, { key, code, altKey, bubbles: true, cancelable: true }));
+}
+
+// A press and a release, as one keystroke of a keyboard; Alt is held while it is pressed.
+function press(key, code) {
+  const alt = key === 'Alt';
+  send('keydown', key, code, alt);
+  send('keyup', key, code, false);
+}
+
+function show(shown) {
+  strip.hidden = !shown;
+  toggle.setAttribute('aria-pressed', String(shown));
+}
+
+export function installKeyStrip() {
+  for (const [label, key, code, name] of keys) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    if (name) button.setAttribute('aria-label', name);
+    button.dataset.key = key;
+    // The button takes no focus: the keys go where the keyboard is.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      const active = document.activeElement;
+      if (!active || !(active.id === 'client' || document.getElementById('menubar').contains(active))) focusWindow();
+      press(key, code);
+    });
+    strip.appendChild(button);
+  }
+  toggle.addEventListener('click', () => {
+    show(strip.hidden);
+    focusWindow();
+  });
+  show(window.matchMedia('(pointer: coarse)').matches);
+}
