@@ -430,6 +430,9 @@ test('two tabs share drive C: and each load reads what is stored now', async (v)
 });
 
 test('leaving asks first only when a save would keep something', async (v) => {
+  // The steps are those of the program's first size, 460 x 230, chosen with the grip: in a
+  // larger window Up moves the placed set with the horizon, and a set's place is saved.
+  await v.resizeBy(460 - clientSize[0], 230 - clientSize[1], 2);
   const steps = [
     ['nothing done', async () => {}, false],
     ['a box and the mouse', async () => {
