@@ -24,7 +24,8 @@ bool hostName(std::string& component);
 // Whether path is a regular file (not a folder, FIFO or device).
 bool isRegularFile(const std::string& path);
 
-// Opens a regular file for binary reading without waiting on a FIFO or device; null otherwise.
+// Opens a regular file for binary reading without waiting on a FIFO or device; null otherwise
+// (also for a POSIX symbolic link that leads out of the drive folder).
 std::FILE* openForReading(const std::string& path);
 
 // Sets BRENVALE_DRIVE_C for this process.
@@ -33,6 +34,7 @@ void setDriveFolder(const std::filesystem::path& folder);
 // A save in progress: the new text goes to a temporary file beside the target.
 struct Save {
     std::intptr_t handle = -1; // the host's file descriptor or handle; -1: none
+    std::intptr_t lock = -1;   // POSIX: the same open file, holding its lock until the name is gone
     bool unnamed = false;      // written to a file without a name yet (POSIX O_TMPFILE)
     std::string target;        // the file the save replaces
     std::string temp;          // the temporary file's name once it has one
@@ -51,8 +53,9 @@ bool beginSave(const std::string& path, bool create, FailStep fail, Save& save);
 bool writeSave(Save& save, const char* data, std::size_t count);
 
 // Puts the finished file in place: the data flushed to disk, the file closed and moved over the
-// target. False leaves the target as it was; the temporary file is then still to be discarded.
-bool finishSave(Save& save, FailStep fail);
+// target. With written false (a write failed) it only closes the file. False leaves the target
+// as it was; the temporary file is then still to be discarded.
+bool finishSave(Save& save, bool written, FailStep fail);
 
 // Makes the move of a finished save last through a crash where the host needs a second step
 // for it (POSIX: flushing the folder that holds the file).
@@ -64,5 +67,18 @@ void discardSave(Save& save);
 // Removes the temporary files that killed saves of path left beside it, sparing those of saves
 // still running: at the start of the program and at each load.
 void clearStaleTemporaries(const std::string& path);
+
+// Lets saves use unnamed temporary files where the host has them, for tests of both ways.
+void allowUnnamedTemporaries(bool allowed);
+
+// Forgets what the host side remembers (the relative BRENVALE_DRIVE_C already reported).
+void reset();
+
+// ---- Given by files.cpp to both hosts --------------------------------------------------------
+
+// A new temporary name for a save of name: name, ".tmp" and six letters or digits.
+std::string temporaryName(const std::string& name);
+// Whether a folder entry is such a name of a save of name.
+bool isTemporaryOf(const std::string& entry, const std::string& name);
 
 } // namespace hostfiles

@@ -5,7 +5,6 @@
 #include "platform/core/hostfiles.h"
 
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <io.h>
@@ -72,38 +71,16 @@ std::string folderOf(const std::string& path) { return path.substr(0, path.rfind
 
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
-// The temporary files of a save of name: name, ".tmp" and six letters or digits.
-constexpr const char* tempMark = ".tmp";
-constexpr int tempLetters = 6;
-constexpr char tempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string tempName(const std::string& name) {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> letter(0, int(sizeof tempAlphabet) - 2);
-    std::string result = name + tempMark;
-    for (int i = 0; i < tempLetters; ++i) result += tempAlphabet[letter(generator)];
-    return result;
-}
-
-bool isTempOf(const std::string& entry, const std::string& name) {
-    const std::string prefix = name + tempMark;
-    if (entry.size() != prefix.size() + tempLetters || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
-        if (std::strchr(tempAlphabet, entry[i]) == nullptr) return false;
-    return true;
-}
-
 // Removes the temporary files that earlier saves of name left when they were killed. A save
 // still running holds its file open without sharing it for deletion, so its file stays.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(systemPath(folder + "\\" + name + tempMark + "*").c_str(), &found);
+    const HANDLE search = FindFirstFileW(systemPath(folder + "\\" + name + ".tmp*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
         const std::string entry = utf8(found.cFileName);
-        if (isTempOf(entry, name)) DeleteFileW(systemPath(folder + "\\" + entry).c_str());
+        if (isTemporaryOf(entry, name)) DeleteFileW(systemPath(folder + "\\" + entry).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
@@ -228,7 +205,7 @@ bool beginSave(const std::string& path, bool create, FailStep fail, Save& save) 
     const std::string folder = folderOf(path);
     removeStaleTemporaries(folder, nameOf(path));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + "\\" + tempName(nameOf(path));
+        const std::string temp = folder + "\\" + temporaryName(nameOf(path));
         // Not shared: no other program reads a half-written file, and no clean-up deletes it.
         const HANDLE h = CreateFileW(systemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -253,8 +230,8 @@ bool writeSave(Save& save, const char* data, std::size_t count) {
     return true;
 }
 
-bool finishSave(Save& save, FailStep fail) {
-    bool ok = !fail() && FlushFileBuffers(handleOf(save));
+bool finishSave(Save& save, bool written, FailStep fail) {
+    bool ok = written && !fail() && FlushFileBuffers(handleOf(save));
     const HANDLE h = handleOf(save);
     save.handle = -1;
     const bool closeFails = fail();
@@ -275,5 +252,9 @@ void discardSave(Save& save) {
     if (!save.temp.empty()) DeleteFileW(systemPath(save.temp).c_str());
     save = Save{};
 }
+
+void allowUnnamedTemporaries(bool) {} // Windows has no unnamed files
+
+void reset() { ignoredDrive.clear(); }
 
 } // namespace hostfiles
