@@ -103,6 +103,42 @@ for script in tools/replay/sample.replay tests/scenarios/*/*.replay "$work/expec
   compareReplay "replay$n" "$script"
 done
 
+# ---- Drive C: on Windows ------------------------------------------------------------------------
+
+# A save and a load through a drive folder named with letters outside code page 1252 and a path
+# longer than Windows' old 260-character limit, handed over in BRENVALE_DRIVE_C: the same boxes,
+# scene and file as on Linux.
+printf 'click 100 120\nmenu 201\nkey F5\nmenu 200\ndump scene\n' > "$work/round-trip.replay"
+long="$work/user/$(printf 'Ordner-Übung-日本-😀-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
+mkdir -p "$long" "$work/user/linux-drive"
+chown -R nobody:nogroup "$work/user/Ordner-"* 2>/dev/null || true
+windowsPath() { printf 'Z:%s' "$1" | tr / '\\'; }
+BRENVALE_DRIVE_C="$work/user/linux-drive" "$replayLinux" --time 1000000 "$work/round-trip.replay" > "$work/round-trip-linux.jsonl"
+asUser env LC_ALL=C.UTF-8 BRENVALE_DRIVE_C="$(windowsPath "$long")" wine "$replayExe" --time 1000000 \
+  "$work/round-trip.replay" > "$work/round-trip-windows.jsonl"
+if cmp -s "$work/round-trip-linux.jsonl" "$work/round-trip-windows.jsonl" && grep -q '"Load Info"' "$work/round-trip-linux.jsonl" &&
+  cmp -s "$work/user/linux-drive/brenvale.dat" "$long/brenvale.dat"; then
+  pass "save and load in a drive folder of $(printf '%s' "$long" | wc -m) characters with non-ASCII letters"
+else
+  fail "save and load in a long non-ASCII drive folder differ from Linux's"
+fi
+
+# Without BRENVALE_DRIVE_C, or with a relative one (said on standard error and ignored), drive C:
+# is %APPDATA%\Brenvale, made on the first save; nothing is written to the root of C:.
+appData="$WINEPREFIX/drive_c/users/$(asUser id -un)/AppData/Roaming/Brenvale"
+printf 'menu 201\n' > "$work/save.replay"
+asUser env -u BRENVALE_DRIVE_C wine "$replayExe" --time 1000000 "$work/save.replay" > /dev/null 2>&1
+first=$(ls "$appData" 2>&1)
+rm -rf "$appData"
+asUser env BRENVALE_DRIVE_C='relative\drive' wine "$replayExe" --time 1000000 "$work/save.replay" \
+  > /dev/null 2> "$work/relative.err"
+if [ "$first" = brenvale.dat ] && [ -f "$appData/brenvale.dat" ] && grep -q "not an absolute path" "$work/relative.err" &&
+  [ ! -e "$WINEPREFIX/drive_c/brenvale.dat" ]; then
+  pass "drive C: is %APPDATA%\\Brenvale by default and for a relative BRENVALE_DRIVE_C"
+else
+  fail "drive C: by default: \"$first\"; relative: $(ls "$appData" 2>&1) $(cat "$work/relative.err")"
+fi
+
 # ---- brenvale.exe ------------------------------------------------------------------------------
 
 # The program as the desktop sessions start it: BRENVALE_DRIVE_C, a folder of this machine, is
