@@ -8,7 +8,7 @@ const path = require('path');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.css': 'text/css',
+  '.png': 'image/png', '.css': 'text/css', '.webmanifest': 'application/manifest+json',
 };
 
 // Starts the server; resolves to its address once it listens. Port 0 takes a free one.

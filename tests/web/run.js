@@ -15,6 +15,7 @@ const { check, samePicture } = require('./picture.js');
 const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
+const { addOfflineTests } = require('./offline.js');
 
 const [site, replayProgram, work, only] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -683,6 +684,7 @@ test('event storm', async (v) => {
 });
 
 addPhoneTests(test, { replayOf, clientSize: () => clientSize });
+addOfflineTests(test, { site, work, replayOf });
 
 // ---- Running them -----------------------------------------------------------------------------
 

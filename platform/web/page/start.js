@@ -15,6 +15,7 @@ import { installRecording, recordLine } from './record.js';
 import { fail } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
 import { installClipboard } from './clipboard.js';
+import { installOffline, takeNewVersion } from './offline.js';
 
 const tools = ['download-picture', 'download-settings', 'open-settings', 'copy-picture'].map((id) => document.getElementById(id));
 let started = false;
@@ -50,6 +51,7 @@ window.brenvalePage = {
     document.getElementById('loading').hidden = true;
     const size = openWindow(title);
     setRunning(true);
+    installOffline();
     return size;
   },
   closeWindow() {
@@ -91,7 +93,11 @@ window.addEventListener('unhandledrejection', (event) => {
   event.preventDefault(); // told on the page, not left for the console alone
   stopped(event.reason.message);
 });
-startProgram('brenvale.js', {
-  onAbort: (reason) => stopped(String(reason)),
-  onScriptError: () => stopped('brenvale.js could not be fetched from the site'),
-});
+// A new version of the site stored since the last visit takes over first (the page then loads
+// again); otherwise the program starts from the files this page came with.
+if (!(await takeNewVersion())) {
+  startProgram('brenvale.js', {
+    onAbort: (reason) => stopped(String(reason)),
+    onScriptError: () => stopped('brenvale.js could not be fetched from the site'),
+  });
+}
