@@ -219,6 +219,47 @@ else
 fi
 chmod 755 "$drive"
 
+# At 150 % the picture is shown one to one, at 200 % every pixel as two by two (never smoothed),
+# and a click lands on the program's pixel under it: the client area equals the replay's picture
+# of the same click, scaled by the whole number.
+# (Random tall floors off first, as in the desktop sessions: the program seeds its generator
+# with the clock.)
+printf 'menu 321\nmove 100 120\nclick 100 120\nsnapshot clicked.png\n' > "$work/click.replay"
+mkdir -p "$work/user/dpi-replay"
+"$replayLinux" --time 1000000 --out "$work/user/dpi-replay" "$work/click.replay" > /dev/null
+setDpi() {
+  asUser wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1
+  asUser wineserver -w
+}
+scaledShows() { # EXPECTED SCALE ACTUAL
+  import -window "$window" "$work/dpi-window.png" &&
+    eval "$(xdotool getwindowgeometry --shell "$window")" &&
+    convert "$work/dpi-window.png" -crop "$((460 * $2))x$((230 * $2))+0+$((HEIGHT - 230 * $2))" +repage "$3" &&
+    [ "$(compare -metric AE "$3" "$1" null: 2>&1)" = 0 ]
+}
+for dpi in 144 192; do
+  scale=$((dpi / 96))
+  setDpi "$dpi"
+  rm -rf "$work/user/dpi-c"
+  mkdir -p "$work/user/dpi-c"
+  chown nobody:nogroup "$work/user/dpi-c" 2>/dev/null || true
+  if startProgram "$work/user/dpi-c"; then
+    convert "$work/user/dpi-replay/clicked.png" -sample "$((scale * 100))%" "$work/dpi-expected.png"
+    xdotool key alt+o o s
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((100 * scale)) $((HEIGHT - 230 * scale + 120 * scale)) click 1
+    if waitFor scaledShows "$work/dpi-expected.png" "$scale" "$work/dpi-actual-$dpi.png"; then
+      pass "at $dpi DPI the window shows the picture $scale to 1, the click where it was made"
+    else
+      fail "at $dpi DPI the window differs from the replay's picture scaled by $scale (see $work/dpi-actual-$dpi.png)"
+    fi
+    altF4
+  else
+    fail "at $dpi DPI the program's window did not open"
+  fi
+done
+setDpi 96
+
 # ---- Figures -------------------------------------------------------------------------------------
 
 echo "brenvale.exe: $(stat -c %s "$programExe") bytes, brenvale-replay.exe: $(stat -c %s "$replayExe") bytes (stripped)"
