@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/core.h"
 #include "platform/headless/headless.h"
@@ -204,6 +206,58 @@ TEST_F(ReplayTest, GoldenComparisonPassesFailsAndNeverOverwritesTheGolden) {
     EXPECT_EQ(missing.status, 1) << "a missing golden fails";
     EXPECT_TRUE(fs::exists(none / "g.png.actual.png"));
     EXPECT_FALSE(fs::exists(none / "g.png"));
+}
+
+// A golden or an output that is no regular file is a script error, not a wait on a FIFO that
+// never ends: FILE:LINE and status 2. A link to a regular file is used as the file.
+TEST_F(ReplayTest, SnapshotFilesThatAreNotRegularAreScriptErrors) {
+    const fs::path goldens = dir / "golden";
+    ASSERT_EQ(run("snapshot g.png", goldens.string()).status, 0);
+    raster::Surface changed = load(goldens / "g.png");
+    changed.pixels[0] ^= 0x00ffffffu;
+    std::string error;
+    ASSERT_TRUE(replay::writePng((goldens / "changed.png").string(), changed, error)) << error;
+    const fs::path out = dir / "out";
+    struct Case {
+        const char* edge;
+        const char* snapshot;  // the snapshot's name
+        fs::path made;         // what is made in place of a file
+        bool fifo;             // a FIFO there, else a folder
+        bool withGolden;
+        const char* message;   // what follows "t:1: "
+    } cases[] = {
+        {"a FIFO as golden", "fifo.png", goldens / "fifo.png", true, true, "the golden "},
+        {"a folder as golden", "folder.png", goldens / "folder.png", false, true, "the golden "},
+        {"a FIFO as output", "g.png", out / "g.png", true, false, "cannot write "},
+        {"a FIFO as output beside a golden", "g.png", out / "g.png", true, true, "cannot write "},
+        {"a FIFO as the actual picture", "changed.png", out / "changed.png.actual.png", true, true, "cannot write "},
+        {"a FIFO as the difference", "changed.png", out / "changed.png.diff.png", true, true, "cannot write "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(c.made.c_str(), 0644), 0);
+        } else {
+            fs::create_directory(c.made);
+        }
+        ::alarm(10); // a snapshot that waits on the FIFO ends the test here
+        const Outcome r = run(std::string("snapshot ") + c.snapshot, out.string(), c.withGolden ? goldens.string() : "");
+        ::alarm(0);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(std::string("t:1: ") + c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+        fs::remove_all(c.made);
+    }
+
+    // A link to the golden is read, and a dangling link as output is written where it points.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::create_symlink(goldens / "g.png", goldens / "linked.png");
+    fs::create_symlink(out / "written.png", out / "linked.png");
+    EXPECT_EQ(run("snapshot linked.png", out.string(), goldens.string()).status, 0);
+    EXPECT_EQ(load(out / "written.png").pixels, load(goldens / "g.png").pixels);
 }
 
 TEST_F(ReplayTest, DriveCIsTheGivenFolder) {

@@ -27,12 +27,25 @@ std::string hostPath(const std::string& dir, const std::string& file) {
     return (std::filesystem::path(dir) / ansiToUtf8(file)).string();
 }
 
+// Whether path names something other than a regular file (a link is followed): libpng would
+// open a FIFO and wait for a writer or a reader that never comes, or read a device without end.
+bool isOtherThanRegular(const std::string& path) {
+    using std::filesystem::file_type;
+    std::error_code ec;
+    const file_type type = std::filesystem::status(path, ec).type();
+    return type != file_type::regular && type != file_type::not_found && type != file_type::none;
+}
+
 bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (ec) {
         error = ec.message();
+        return false;
+    }
+    if (isOtherThanRegular(path)) {
+        error = "it is not a regular file";
         return false;
     }
     return writePng(path, picture, error);
@@ -315,9 +328,14 @@ bool Session::snapshot(const Command& c) {
     std::string write = target;
     if (!options.goldenDir.empty()) {
         raster::Surface golden;
+        const std::string goldenFile = hostPath(options.goldenDir, c.text);
+        if (isOtherThanRegular(goldenFile)) {
+            failScript(c.line, "the golden " + goldenFile + " is not a regular file");
+            return false;
+        }
         // On a mismatch the picture goes beside its name, never over it: the output folder may
         // be the golden folder itself.
-        if (!readPng(hostPath(options.goldenDir, c.text), golden, error)) {
+        if (!readPng(goldenFile, golden, error)) {
             same = false;
             expected = Json::of("golden " + c.text);
             actual = Json::of(error);
