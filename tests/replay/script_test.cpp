@@ -99,6 +99,33 @@ TEST(ScriptParser, KeepsTheValuesOfArguments) {
     EXPECT_TRUE(commands[9].absent);
 }
 
+// Every escape the README lists gives its byte, and `type` presses the key of each: \b is
+// Backspace, as the table of lines says.
+TEST(ScriptParser, StringEscapesGiveTheirBytesAndKeys) {
+    struct Case {
+        const char* escape;
+        char byte;
+        UINT virtualKey;
+        uint8_t character; // what the key gives: Enter gives CR for either line end
+    } cases[] = {
+        {"\\\"", '"', 0xDE, '"'},       {"\\\\", '\\', 0xDC, '\\'},     {"\\n", '\n', VK_RETURN, 13},
+        {"\\r", '\r', VK_RETURN, 13},   {"\\t", '\t', VK_TAB, 9},        {"\\b", '\b', VK_BACK, 8},
+        {"\\x08", '\b', VK_BACK, 8},    {"\\x1b", '\x1b', VK_ESCAPE, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escape);
+        std::vector<Command> commands;
+        std::string error;
+        ASSERT_TRUE(replay::parseLine(std::string("expect textBuffer \"a") + c.escape + "\"", 1, commands, error))
+            << error;
+        EXPECT_EQ(commands[0].expected.text, std::string("a") + c.byte);
+        ASSERT_TRUE(replay::parseLine(std::string("type \"") + c.escape + "\"", 1, commands, error)) << error;
+        ASSERT_EQ(commands[1].keys.size(), 1u);
+        EXPECT_EQ(commands[1].keys[0].virtualKey, c.virtualKey);
+        EXPECT_EQ(commands[1].keys[0].character, c.character);
+    }
+}
+
 TEST(ScriptParser, BlankAndCommentLinesGiveNoCommand) {
     for (const char* line : {"", "   ", "# a comment", "  #size 1 2", "\r"}) {
         std::vector<Command> commands;

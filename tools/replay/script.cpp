@@ -83,6 +83,7 @@ private:
             case 'n': out += '\n'; break;
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
+            case 'b': out += '\b'; break;
             case 'x': {
                 const int hi = pos < s.size() ? hexDigit(s[pos]) : -1;
                 const int lo = pos + 1 < s.size() ? hexDigit(s[pos + 1]) : -1;
