@@ -1,8 +1,8 @@
 // fuzz_session.cpp: a libFuzzer target for whole sessions. Each input is a replay script, run in
 // process on the real program and the headless backend; after every line the object accounting
 // must be clean and the Scene within its invariants. Inputs beyond the bounds below are skipped,
-// so each run stays short; snapshots and the drive C: live in a temporary folder emptied after
-// every input.
+// so each run stays short; a few runs open the window at a large size of the fuzzer's choosing.
+// Snapshots and the drive C: live in a temporary folder emptied after every input.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -26,6 +26,13 @@ constexpr std::size_t maxKeyStrokes = 200; // all `key`, `type` and `char` strok
 // largest client area a script reaches times its steps is bounded too: the default window can
 // take every step the caps allow, a 2000 x 2000 one ten (about a second under the sanitizers).
 constexpr long long maxPixelSteps = 40'000'000;
+// One input in largeWindowShare, picked by its bytes (so a finding replays alike), opens the
+// window at a size the bytes also choose, each side 1 to 4096 (the script language's limit):
+// the draw list's bands turn to 16 rows above 2048 px of width, which scripts within
+// maxClientSide never reach. The height is lowered where the script's steps would take the
+// picture beyond maxPixelSteps.
+constexpr uint32_t largeWindowShare = 16;
+constexpr int largestSide = 4096;
 
 std::filesystem::path workDirectory;
 
@@ -34,11 +41,12 @@ void removeWork() {
     std::filesystem::remove_all(workDirectory, ignored);
 }
 
-// Whether a parsed script stays within the bounds that keep one run short.
-bool withinBounds(const replay::ParsedScript& script) {
+// Whether a parsed script stays within the bounds that keep one run short; steps is set to the
+// number of its steps.
+bool withinBounds(const replay::ParsedScript& script, long long& steps) {
     if (script.commands.size() > maxCommands) return false;
     std::size_t strokes = 0;
-    long long steps = 0;
+    steps = 0;
     long long largestArea = 460 * 230;
     for (const replay::Command& c : script.commands) {
         strokes += c.keys.size();
@@ -49,6 +57,19 @@ bool withinBounds(const replay::ParsedScript& script) {
         largestArea = std::max(largestArea, static_cast<long long>(c.numbers[0]) * c.numbers[1]);
     }
     return strokes <= maxKeyStrokes && largestArea * steps <= maxPixelSteps;
+}
+
+// The `client` line that opens this input's window at a large size, or empty for the usual
+// size: FNV-1a of the bytes picks the input and the two sides.
+std::string largeWindowLine(std::string_view text, long long steps) {
+    uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ uint8_t(c)) * 16777619u;
+    if (hash % largeWindowShare != 0) return {};
+    const long long width = 1 + (hash >> 4) % largestSide;
+    long long height = 1 + (hash >> 16) % largestSide;
+    // The first paint is a step of its own.
+    height = std::max(1LL, std::min(height, maxPixelSteps / (width * (steps + 1))));
+    return "client " + std::to_string(width) + " " + std::to_string(height) + "\n";
 }
 
 bool isFlag(int16_t v) { return v == 0 || v == 1; }
@@ -95,7 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     replay::ParsedScript parsed;
     int errorLine = 0;
     std::string error;
-    if (!replay::parseScript(text, parsed, errorLine, error) || !withinBounds(parsed)) return 0;
+    long long steps = 0;
+    if (!replay::parseScript(text, parsed, errorLine, error) || !withinBounds(parsed, steps)) return 0;
+    // A leading `client` line of the script's own comes after this one and wins.
+    const std::string script = largeWindowLine(text, steps) + std::string(text);
 
     replay::Options options;
     options.driveC = (workDirectory / "drive").string();
@@ -109,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             if (session.accountingFailed()) fail(line, "the object accounting found a fault");
             if (const char* broken = brokenInvariant()) fail(line, broken);
         });
-        session.run(text);
+        session.run(script);
     }
     // Every input starts from an empty drive C: and leaves no file behind.
     std::error_code ignored;
