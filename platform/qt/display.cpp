@@ -1,10 +1,14 @@
 // display.cpp: the check for a display before the toolkit starts, and the guard that turns the
-// toolkit's fatal "no platform plugin could be initialized" into the program's own short message.
+// toolkit's fatal "no platform plugin could be initialized", and the warnings that led to it,
+// into the program's own short message.
 #include "platform/qt/display.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include <QString>
 #include <QtGlobal>
 
 namespace qtbackend {
@@ -19,11 +23,23 @@ bool isSet(const char* name) {
 
 QtMessageHandler previousHandler = nullptr;
 
-// Passes every message on, but a fatal one (the platform could not be opened) ends the program
-// at once: the application is half made, so nothing is torn down.
+// A message the toolkit gave while the guard was armed, kept with copies of its context.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+// Holds every message back until the platform is open: a fatal one (it could not be opened)
+// ends the program at once with the program's line alone, in place of the toolkit's reasons
+// ("could not connect to display"); the application is half made, so nothing is torn down.
 void guardHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (previousHandler != nullptr) previousHandler(type, context, message);
+        heldMessages.push_back({type, context.file != nullptr ? context.file : "",
+                                context.function != nullptr ? context.function : "",
+                                context.category != nullptr ? context.category : "", context.line, message});
         return;
     }
     std::fprintf(stderr, "brenvale: the display could not be opened; %s\n", replayHint);
@@ -43,6 +59,16 @@ bool displayNamed(bool chosenOnCommandLine) {
 
 void armDisplayGuard() { previousHandler = qInstallMessageHandler(guardHandler); }
 
-void disarmDisplayGuard() { qInstallMessageHandler(previousHandler); }
+// The platform is open: what the toolkit said on the way is shown after all.
+void disarmDisplayGuard() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& m : heldMessages) {
+        const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                                         m.function.empty() ? nullptr : m.function.c_str(),
+                                         m.category.empty() ? nullptr : m.category.c_str());
+        if (previousHandler != nullptr) previousHandler(m.type, context, m.text);
+    }
+    heldMessages.clear();
+}
 
 } // namespace qtbackend

@@ -12,7 +12,8 @@ constexpr int exitNoDisplay = 1;
 bool displayNamed(bool chosenOnCommandLine);
 
 // Brackets the making of the QApplication: while armed, the toolkit's fatal failure to open its
-// platform ends the program with exitNoDisplay and one line, instead of an abort.
+// platform ends the program with exitNoDisplay and one line, instead of an abort and the
+// toolkit's own lines; the toolkit's messages are held back until the disarm shows them.
 void armDisplayGuard();
 void disarmDisplayGuard();
 

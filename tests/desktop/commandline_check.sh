@@ -2,8 +2,8 @@
 # commandline_check.sh: the desktop program's command line and its start without a display, run
 # on the built binary with no display in the environment: --help and --version print and exit 0,
 # a wrong command line says why on standard error and exits 2, no display exits 1 with one line
-# (also when DISPLAY names no server), and a chosen platform starts the program as usual; --record
-# writes the start of a session, or refuses a file it cannot write.
+# (also when DISPLAY names no server: none of the toolkit's), and a chosen platform starts the
+# program as usual; --record writes the start of a session, or refuses a file it cannot write.
 # Usage: commandline_check.sh BRENVALE VERSION WORKDIR
 set -eu
 brenvale=$1
@@ -88,13 +88,15 @@ expectEmpty out "no display"
 expectLine err "brenvale: no display found (DISPLAY and WAYLAND_DISPLAY are not set); brenvale-replay runs sessions without one" "no display"
 
 # A display that cannot be opened, named in the environment or on the command line: the
-# toolkit's reason, then the program's line and status 1.
+# program's line alone (none of the toolkit's) and status 1.
 for how in "DISPLAY=:2147483647" "-display :2147483647"; do
   case $how in
     -display*) run "$brenvale" -display :2147483647 ;;
     *) run env "$how" "$brenvale" ;;
   esac
   expectStatus 1 "$how"
+  expectEmpty out "$how"
+  [ "$(wc -l < "$work/err")" -eq 1 ] || fail "$how: more than one line: $(cat "$work/err")"
   expectLine err "brenvale: the display could not be opened; brenvale-replay runs sessions without one" "$how"
 done
 
