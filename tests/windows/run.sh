@@ -260,6 +260,19 @@ for dpi in 144 192; do
 done
 setDpi 96
 
+# ---- The files ------------------------------------------------------------------------------------
+
+# Nothing to install beside the .exe: the programs import only DLLs every Windows has, and
+# brenvale.exe is a window program, so no console window flashes up with it.
+objdump=x86_64-w64-mingw32-objdump
+for exe in "$programExe" "$replayExe"; do
+  extra=$($objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' |
+    grep -v -x -E 'KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL' | tr '\n' ' ')
+  [ -z "$extra" ] && pass "$(basename "$exe") needs no DLL of its own" || fail "$(basename "$exe") imports $extra"
+done
+$objdump -p "$programExe" | grep -q "^Subsystem.*Windows GUI" && pass "brenvale.exe is a window program" ||
+  fail "brenvale.exe is not a window program: $($objdump -p "$programExe" | grep '^Subsystem')"
+
 # ---- Figures -------------------------------------------------------------------------------------
 
 echo "brenvale.exe: $(stat -c %s "$programExe") bytes, brenvale-replay.exe: $(stat -c %s "$replayExe") bytes (stripped)"
