@@ -289,10 +289,11 @@ for run in 1 2 3; do
   waitFor ended "$programPid" || kill "$programPid" 2>/dev/null
 done
 
-# The heavy repaint: nine sets a click on a screen full of them, the window cleared and drawn
-# afresh sixty times, on the Linux runner and on the Windows one under Wine; the same session
-# without the sixty frames is taken off, which leaves out the start and the placing.
-frames=60
+# The heavy repaint: nine sets a click until the table's hundred sets are placed, then the
+# window cleared and drawn afresh a thousand times, on the Linux runner and on the Windows one
+# under Wine; the same session without those frames is taken off, which leaves out the start and
+# the placing. (The Linux runner is the test build's, the Windows one a release build.)
+frames=1000
 {
   echo "key F9"
   for y in 120 150 180 210; do for x in 10 60 110 160 210 260 310 360 410; do echo "click $x $y"; done; done
