@@ -543,6 +543,109 @@ test('a fault in the running program is shown, with a reload button', async (v) 
   check(!(await v.wouldAskBeforeLeaving()), 'a stopped program keeps nobody on the page');
 });
 
+test('by keyboard alone: Escape then Tab leaves the window, the grip resizes, the keys come back', async (v) => {
+  // The window fills the page: the grip makes it smaller, then one pixel wider again.
+  const [width, height] = clientSize;
+  const expected = await replayOf('keyboard', ['move 200 150', 'click 200 150', 'key TAB', 'key ESCAPE', 'key h', 'key TAB',
+    'key ESCAPE', `size ${width - 19} ${height - 10}`, 'snapshot keyboard.png']);
+  await v.click(200, 150);
+  await v.key('Tab');
+  check(await v.focused() === 'client', 'Tab alone is the program\'s');
+  await v.key('Escape'); await v.key('h'); await v.key('Tab');
+  check(await v.focused() === 'client', 'a key between Escape and Tab keeps Tab the program\'s');
+  await v.key('Escape'); await v.key('Tab');
+  check(await v.focused() === 'grip', `Escape then Tab moves on to the grip, not to ${await v.focused()}`);
+  const outline = await v.page.evaluate(() => {
+    const grip = document.getElementById('grip');
+    return grip.matches(':focus-visible') && getComputedStyle(grip).outlineStyle !== 'none';
+  });
+  check(outline, 'the grip shows that it has the keyboard');
+  for (const k of ['ArrowLeft', 'ArrowLeft', 'ArrowUp', 'Shift+ArrowRight']) await v.key(k);
+  const size = await v.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
+  check(size[0] === width - 19 && size[1] === height - 10, `the arrow keys on the grip make the client area ${size}`);
+  samePicture(await v.picture(), expected.snapshots[0], 'the window after the keyboard session');
+  await v.page.keyboard.press('Shift+Tab');
+  check(await v.focused() === 'client', 'Shift+Tab from the grip goes back to the window');
+  await v.key('Escape'); await v.key('Tab');
+  // On through the page's controls to a button, which Enter presses and which keeps the focus.
+  for (let i = 0; i < 6 && await v.focused() !== 'download-picture'; ++i) await v.page.keyboard.press('Tab');
+  check(await v.focused() === 'download-picture', 'Tab reaches Download picture');
+  const [download] = await Promise.all([v.page.waitForEvent('download'), v.page.keyboard.press('Enter')]);
+  check(download.suggestedFilename() === 'brenvale.png', 'Enter on the button downloads the picture');
+  check(await v.focused() === 'download-picture', 'a button pressed by keyboard keeps the focus');
+  // A click on a button, on the empty part of the menu bar or on the caption gives the keys back.
+  const bar = await (await v.page.$('#menubar')).boundingBox();
+  const places = [
+    ['a button', () => v.page.click('#download-settings')],
+    ['the menu bar beside the titles', () => v.page.mouse.click(bar.x + bar.width - 5, bar.y + bar.height / 2)],
+    ['the caption', () => v.page.click('#caption')],
+  ];
+  for (const [where, clickIt] of places) {
+    await v.page.focus('#download-picture');
+    await clickIt();
+    check(await v.focused() === 'client', `after a click on ${where} the keys go to the program`);
+  }
+});
+
+test('the page names its parts and states for assistive software', async (v) => {
+  const model = (await replayOf('aria', ['dump menu'])).events.find((e) => e.event === 'menu').items;
+  const role = (name, options) => v.page.getByRole(name, options).count();
+  check(await role('application', { name: 'Brenvale\'s window' }) === 1, 'the canvas is a named application');
+  check(await role('menubar') === 1, 'the menu bar is a menu bar');
+  check(await role('menuitem', { name: 'Options', expanded: false }) === 1, 'a closed title is not expanded');
+  check(await role('button', { name: 'Resize the window' }) === 1, 'the grip is a named control');
+  const state = () => v.page.evaluate(() => {
+    const items = {};
+    document.querySelectorAll('#menubar [data-id]').forEach((e) => {
+      items[e.dataset.id] = { role: e.getAttribute('role'), checked: e.getAttribute('aria-checked') };
+    });
+    return items;
+  });
+  let shown = await state();
+  for (const [id, item] of Object.entries(model)) {
+    if (item.checked) check(shown[id].role === 'menuitemcheckbox' && shown[id].checked === 'true', `${id} is ticked: ${JSON.stringify(shown[id])}`);
+  }
+  check(shown[323].role === 'menuitemcheckbox' && shown[323].checked === 'false', 'large sun is checkable and not checked');
+  check(shown[200].role === 'menuitem' && shown[200].checked === null, 'load settings is no checkbox');
+  await v.key('Alt+o');
+  check(await role('menuitem', { name: 'Options', expanded: true }) === 1, 'an open title is expanded');
+  await v.key('ArrowDown'); await v.key('Enter'); // large sun
+  shown = await state();
+  check(shown[322].checked === 'false' && shown[323].checked === 'true', `the ticks follow the choice: ${JSON.stringify([shown[322], shown[323]])}`);
+  await v.key('F1');
+  const box = await v.box();
+  check(await role('dialog', { name: box.title }) === 1, 'the message box is a dialog named by its caption');
+  const description = await v.page.evaluate(() => {
+    const dialog = document.getElementById('box');
+    return document.getElementById(dialog.getAttribute('aria-describedby')).textContent;
+  });
+  check(description === box.text, 'the dialog is described by its text');
+  await v.key('Enter');
+  // Tooltips, and the help line's link to a page that is there.
+  const titles = await v.page.$$eval('#tools button', (buttons) => buttons.map((b) => `${b.id}: ${b.title}`));
+  check(titles.length >= 4 && titles.every((t) => /: .{20}/.test(t)), `the buttons' tooltips: ${JSON.stringify(titles)}`);
+  const link = await v.page.$eval('#help-line a', (a) => a.href);
+  const help = await v.page.request.get(link);
+  check(help.ok() && /Escape/.test(await help.text()), `the help line links to ${link}`);
+});
+
+test('a loading line shows until the program starts', async (v) => {
+  await v.close();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await v.open({ start: false, before: (context) => context.route('**/brenvale.wasm', async (route) => {
+    await held;
+    await route.continue();
+  }) });
+  await v.page.waitForSelector('#loading', { state: 'visible' });
+  check(await v.page.isHidden('#window'), 'no window before the program opens it');
+  check(await v.page.isDisabled('#download-picture'), 'no download before the program runs');
+  release();
+  await v.idle();
+  check(await v.page.isHidden('#loading'), 'the loading line goes once the program runs');
+  check(!(await v.page.isDisabled('#download-picture')), 'the buttons work once the program runs');
+});
+
 test('the grip chooses a size inside the page; a double click fills it again', async (v) => {
   const [width, height] = clientSize;
   const expected = await replayOf('resize', ['move 200 150', 'click 200 150', `size ${width - 300} ${height - 160}`,

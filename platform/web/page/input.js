@@ -1,7 +1,8 @@
 // input.js: the mouse, the finger and the keyboard over the client area, and the resize grip at
-// the frame's corner, turned into the program's queued events. Keys the program uses are kept
-// from the browser; a release goes wherever its press went. A finger is a mouse with one button
-// held: a tap is a left click, a drag a left drag, a long press without moving the right button.
+// the frame's corner (by mouse, finger and arrow keys), turned into the program's queued events.
+// Keys the program uses are kept from the browser; a release goes wherever its press went. A
+// finger is a mouse with one button held: a tap is a left click, a drag a left drag, a long press
+// without moving the right button.
 import { eventType, mouseMessage, post } from './queue.js';
 import { canvas, followSpace, resizeWindow } from './window.js';
 import { isMenuActive, leaveMenu } from './menubar.js';
@@ -134,7 +135,13 @@ function installMouse() {
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 }
 
+// Tab is the program's key (it selects the next set); Escape and then Tab leaves the window for
+// the page's controls, as editors that keep Tab for themselves do. The Escape still goes to the
+// program; the Tab after it does not.
+let escaped = false;
+
 function installKeys() {
+  canvas.addEventListener('blur', () => { escaped = false; });
   canvas.addEventListener('keydown', (event) => {
     // Ctrl+C (Cmd+C) copies the picture; other keys with Ctrl stay the browser's.
     if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyC') {
@@ -143,6 +150,11 @@ function installKeys() {
       return;
     }
     if (event.ctrlKey || event.metaKey) return;
+    if (event.code === 'Tab' && escaped) {
+      escaped = false;
+      return; // the browser moves the focus on (Shift+Tab: back)
+    }
+    if (event.code !== 'ShiftLeft' && event.code !== 'ShiftRight') escaped = event.code === 'Escape';
     const printable = singleCodePoint(event.key) !== 0;
     if (printable || programKeys.has(event.code)) event.preventDefault();
     downKeys.add(event.code);
@@ -182,6 +194,16 @@ function installGrip() {
   grip.addEventListener('dblclick', () => {
     fillSpace();
     followSpace();
+  });
+  // From the keyboard: the arrow keys widen, narrow, lengthen and shorten the client area by 10
+  // pixels, by 1 with Shift, within the page's space as a drag is.
+  grip.addEventListener('keydown', (event) => {
+    const steps = { ArrowRight: [1, 0], ArrowLeft: [-1, 0], ArrowDown: [0, 1], ArrowUp: [0, -1] };
+    const step = steps[event.key];
+    if (!step || event.ctrlKey || event.metaKey || event.altKey) return;
+    event.preventDefault();
+    const by = event.shiftKey ? 1 : 10;
+    resizeWindow(...chooseClientSize(canvas.width + step[0] * by, canvas.height + step[1] * by));
   });
 }
 

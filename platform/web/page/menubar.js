@@ -48,7 +48,20 @@ function appendLabel(element, text) {
   return mnemonic;
 }
 
+// A popup with a ticked entry holds checkable entries (a radio group, toggles): each of its
+// entries says whether it is checked, ticked or not, from the first tick on.
+function leaves(popup) { return popup.children.filter((child) => !child.popup && !child.separator); }
+
+function markCheckable(popup) {
+  if (!leaves(popup).some((child) => child.checked)) return;
+  leaves(popup).forEach((child) => {
+    child.checkable = true;
+    if (child.mark) showMarks(child);
+  });
+}
+
 function buildPopup(node) {
+  markCheckable(node);
   const list = document.createElement('div');
   list.className = 'popup';
   list.setAttribute('role', 'menu');
@@ -63,6 +76,10 @@ function buildPopup(node) {
     const item = document.createElement('div');
     item.className = 'item' + (child.popup ? ' submenu' : '');
     item.setAttribute('role', 'menuitem');
+    if (child.popup) {
+      item.setAttribute('aria-haspopup', 'menu');
+      item.setAttribute('aria-expanded', 'false');
+    }
     if (!child.popup) item.dataset.id = child.id;
     const label = document.createElement('div');
     label.className = 'label';
@@ -97,10 +114,15 @@ function buildPopup(node) {
   return list;
 }
 
+// A checkable entry's tick is its aria-checked too.
 function showMarks(node) {
   node.mark.textContent = node.checked ? '\u2713' : '';
   node.element.classList.toggle('grayed', node.grayed);
   node.element.setAttribute('aria-disabled', node.grayed ? 'true' : 'false');
+  if (node.checkable) {
+    node.element.setAttribute('role', 'menuitemcheckbox');
+    node.element.setAttribute('aria-checked', node.checked ? 'true' : 'false');
+  }
 }
 
 export function showMenuBar() {
@@ -108,6 +130,8 @@ export function showMenuBar() {
     const element = document.createElement('div');
     element.className = 'title';
     element.setAttribute('role', 'menuitem');
+    element.setAttribute('aria-haspopup', 'menu');
+    element.setAttribute('aria-expanded', 'false');
     title.mnemonic = appendLabel(element, title.text);
     title.element = element;
     title.list = buildPopup(title);
@@ -131,17 +155,32 @@ export function setMenuState(id, checked, grayed) {
   node.checked = checked;
   node.grayed = grayed;
   if (node.mark) showMarks(node);
+  if (checked && !node.checkable) markCheckable(node.parent);
 }
 
 function titles() { return menuNodes[0].children; }
 
 function selectable(list) { return list.filter((n) => !n.separator); }
 
+// Shows the path: the highlighted entries, the open popups, and for assistive software which
+// entries are expanded and which one is current (aria-activedescendant of the bar, which keeps
+// the keyboard while the menus are used).
 function showMenuState() {
   menuBar.querySelectorAll('.active').forEach((e) => e.classList.remove('active'));
   menuBar.querySelectorAll('.popup').forEach((e) => { e.hidden = true; });
+  menuBar.querySelectorAll('[aria-expanded]').forEach((e) => e.setAttribute('aria-expanded', 'false'));
   path.forEach((node) => node.element.classList.add('active'));
-  for (let i = 0; i < opened; ++i) path[i].list.hidden = false;
+  for (let i = 0; i < opened; ++i) {
+    path[i].list.hidden = false;
+    path[i].element.setAttribute('aria-expanded', 'true');
+  }
+  const current = path[path.length - 1];
+  if (current) {
+    if (!current.element.id) current.element.id = `menu-node-${menuNodes.indexOf(current)}`;
+    menuBar.setAttribute('aria-activedescendant', current.element.id);
+  } else {
+    menuBar.removeAttribute('aria-activedescendant');
+  }
 }
 
 function enterMenu(title, open, highlightFirst) {

@@ -16,6 +16,8 @@ export function isRecording() { return recording; }
 
 function show() {
   button.textContent = recording ? 'Stop recording' : 'Record';
+  button.title = recording ? 'Stops the recording and downloads it as brenvale-session.replay'
+    : 'Records every input from here on as a script that brenvale-replay plays back';
   button.setAttribute('aria-pressed', String(recording));
 }
 
