@@ -31,6 +31,18 @@ bool writeTo(HANDLE out, const std::string& utf8) {
     return WriteFile(out, utf8.data(), DWORD(utf8.size()), &written, nullptr) != 0 && written == utf8.size();
 }
 
+// The text for a message box: the lines of a paragraph joined, since the box wraps them itself;
+// blank lines and indented lines stay where they are.
+std::string boxText(const std::string& text) {
+    std::string result = text;
+    for (std::size_t i = 0; i + 1 < result.size(); ++i) {
+        if (result[i] != '\n') continue;
+        const bool blankOrIndented = result[i + 1] == '\n' || result[i + 1] == ' ' || (i > 0 && result[i - 1] == '\n');
+        if (!blankOrIndented) result[i] = ' ';
+    }
+    return result;
+}
+
 } // namespace
 
 void showText(const std::string& utf8, const std::wstring& caption, bool error) {
@@ -43,7 +55,7 @@ void showText(const std::string& utf8, const std::wstring& caption, bool error) 
         FreeConsole();
         if (written) return;
     }
-    MessageBoxW(nullptr, wide(utf8).c_str(), caption.c_str(), MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    MessageBoxW(nullptr, wide(boxText(utf8)).c_str(), caption.c_str(), MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 } // namespace win32host

@@ -260,6 +260,31 @@ for dpi in 144 192; do
 done
 setDpi 96
 
+# --help and --version answer on the output the program was given, and in a message box when it
+# was given none (started from the desktop); anything else is refused with status 2.
+version=$(asUser wine "$programExe" --version 2>&1)
+status=$?
+[ "$status" = 0 ] && [ "$(printf '%s\n' "$version" | head -n 1)" = "brenvale 1.0.0" ] &&
+  pass "brenvale.exe --version prints the version" || fail "brenvale.exe --version: status $status, $version"
+asUser wine "$programExe" --frobnicate > /dev/null 2> "$work/usage.err"
+status=$?
+[ "$status" = 2 ] && grep -q "unknown option '--frobnicate'" "$work/usage.err" &&
+  pass "an unknown option is refused with status 2" || fail "an unknown option: status $status, $(cat "$work/usage.err")"
+asUser wine "$programExe" --help >&- 2>&- &
+programPid=$!
+if waitFor visibleWindow "^Brenvale$"; then
+  xdotool windowfocus --sync "$(visibleWindow "^Brenvale$")" key Return
+  if waitFor ended "$programPid" && wait "$programPid"; then
+    pass "brenvale.exe --help without an output shows a message box"
+  else
+    fail "brenvale.exe --help: the box did not end the program with status 0"
+  fi
+else
+  fail "brenvale.exe --help without an output shows no message box"
+  kill "$programPid" 2>/dev/null
+fi
+programPid=""
+
 # ---- The files ------------------------------------------------------------------------------------
 
 # Nothing to install beside the .exe: the programs import only DLLs every Windows has, and
