@@ -22,6 +22,13 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # The browser site, built once, and its tests in headless Chromium against the replay's pictures.
 tools/build-web.sh
+# A second build with nothing changed links nothing again.
+linked=$(stat -c %Y build-web/site/brenvale.wasm)
+tools/build-web.sh > /dev/null
+if [ "$(stat -c %Y build-web/site/brenvale.wasm)" != "$linked" ]; then
+  echo "tools/build-web.sh linked the program again with nothing changed" >&2
+  exit 1
+fi
 node tests/web/run.js build-web/site build/bin/brenvale-replay build-web/tests
 # Once more against the debug site, whose runtime checks its assumptions as it runs (a wait that
 # unwinds through a function the asyncify list leaves uninstrumented stops the program).

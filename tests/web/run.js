@@ -5,6 +5,8 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
 const { pathToFileURL } = require('url');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../tools/web-server.js');
@@ -644,6 +646,36 @@ test('a loading line shows until the program starts', async (v) => {
   await v.idle();
   check(await v.page.isHidden('#loading'), 'the loading line goes once the program runs');
   check(!(await v.page.isDisabled('#download-picture')), 'the buttons work once the program runs');
+});
+
+test('the site is sent gzip-compressed where the browser accepts it', async (v) => {
+  // The page itself: its program's files came compressed and work.
+  const encodings = {};
+  v.page.on('response', (response) => { encodings[new URL(response.url()).pathname] = response.headers()['content-encoding']; });
+  await v.load(true);
+  for (const file of ['/', '/brenvale.wasm', '/brenvale.js', '/page/start.js']) {
+    check(encodings[file] === 'gzip', `${file} came as ${encodings[file]}`);
+  }
+  // Each Accept-Encoding a client may send, and the bytes that arrive.
+  const get = (file, accept) => new Promise((resolve, reject) => {
+    const headers = accept === null ? {} : { 'Accept-Encoding': accept };
+    http.get(new URL(file, v.url), { headers }, (response) => {
+      const parts = [];
+      response.on('data', (part) => parts.push(part));
+      response.on('end', () => resolve({ encoding: response.headers['content-encoding'], body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+  const cases = [
+    ['brenvale.wasm', 'gzip, deflate, br', 'gzip'], ['brenvale.wasm', null, undefined], ['brenvale.wasm', 'br', undefined],
+    ['brenvale.wasm', 'gzip;q=0', undefined], ['brenvale.wasm', 'deflate, GZIP;q=0.5', 'gzip'], ['index.html', '*', 'gzip'],
+    ['icons/brenvale-192.png', 'gzip', undefined],
+  ];
+  for (const [file, accept, want] of cases) {
+    const { encoding, body } = await get(file, accept);
+    check(encoding === want, `${file} with "${accept}" came as ${encoding}, expected ${want}`);
+    const bytes = encoding === 'gzip' ? zlib.gunzipSync(body) : body;
+    check(bytes.equals(fs.readFileSync(path.join(site, file))), `${file} with "${accept}" came changed`);
+  }
 });
 
 test('the grip chooses a size inside the page; a double click fills it again', async (v) => {
