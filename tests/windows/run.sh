@@ -219,6 +219,31 @@ else
 fi
 chmod 755 "$drive"
 
+# The window resized as a window manager does: the program gets WM_SIZE with the new client
+# area and repaints, the same picture as the replay's "size" line.
+mkdir -p "$work/user/resize-c" "$work/user/resize-replay"
+chown nobody:nogroup "$work/user/resize-c" 2>/dev/null || true
+if startProgram "$work/user/resize-c"; then
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  bar=$((HEIGHT - 230))
+  xdotool windowsize --sync "$window" 520 $((300 + bar))
+  printf 'size 520 300\nsnapshot resized.png\n' > "$work/resize.replay"
+  "$replayLinux" --time 1000000 --out "$work/user/resize-replay" "$work/resize.replay" > /dev/null
+  resizedShows() {
+    import -window "$window" "$work/resized-window.png" &&
+      convert "$work/resized-window.png" -crop "520x300+0+$bar" +repage "$work/resized.png" &&
+      [ "$(compare -metric AE "$work/resized.png" "$work/user/resize-replay/resized.png" null: 2>&1)" = 0 ]
+  }
+  if waitFor resizedShows; then
+    pass "a resized window shows the replay's picture of the new size"
+  else
+    fail "a resized window differs from the replay's picture (see $work/resized.png)"
+  fi
+  altF4
+else
+  fail "the program's window did not open"
+fi
+
 # At 150 % the picture is shown one to one, at 200 % every pixel as two by two (never smoothed),
 # and a click lands on the program's pixel under it: the client area equals the replay's picture
 # of the same click, scaled by the whole number.
