@@ -18,6 +18,7 @@ const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
 const { addOfflineTests } = require('./offline.js');
+const { addShareTests } = require('./share.js');
 
 const [site, replayProgram, work, only] = process.argv.slice(2);
 if (!site || !replayProgram || !work) {
@@ -820,6 +821,7 @@ test('event storm', async (v) => {
 
 addPhoneTests(test, { replayOf, clientSize: () => clientSize });
 addOfflineTests(test, { site, work, replayOf });
+addShareTests(test, { replayOf, work });
 
 // ---- Running them -----------------------------------------------------------------------------
 

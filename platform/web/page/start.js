@@ -16,8 +16,9 @@ import { fail } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
 import { installClipboard } from './clipboard.js';
 import { installOffline, takeNewVersion } from './offline.js';
+import { installShare, openSharedScene } from './share.js';
 
-const tools = ['download-picture', 'download-settings', 'open-settings', 'copy-picture'].map((id) => document.getElementById(id));
+const tools = ['download-picture', 'download-settings', 'open-settings', 'copy-picture', 'share-link'].map((id) => document.getElementById(id));
 let started = false;
 
 // The buttons beside the window work while the program runs, and only then.
@@ -52,6 +53,8 @@ window.brenvalePage = {
     const size = openWindow(title);
     setRunning(true);
     installOffline();
+    // A scene in the address is offered once the program has shown its first frame.
+    setTimeout(openSharedScene, 0);
     return size;
   },
   closeWindow() {
@@ -82,6 +85,7 @@ installUpload();
 installLeaving();
 installKeyStrip();
 installClipboard();
+installShare();
 // The recording stays at hand after the program stopped, on a fault too: it is the bug report.
 installRecording();
 // A fault that escapes the program (a trap in its WebAssembly) stops it as an abort does.

@@ -137,6 +137,42 @@ export async function mountDrive(path) {
   return 1;
 }
 
+// Writes data beside the settings file and has the program's reader check it. Returns the
+// scratch file's path and '' when the reader accepts it, else why not (the scratch is then gone).
+function checkedScratch(data) {
+  const scratchName = '.upload-' + settingsName;
+  const scratch = drivePath + '/' + scratchName;
+  let reason = '';
+  try {
+    files.write(scratch, data);
+    reason = checkSettings('c:\\' + scratchName);
+  } catch (error) {
+    reason = 'it could not be put on drive C:';
+  }
+  if (reason) {
+    try { files.remove(scratch); } catch (ignored) { /* not written */ }
+  }
+  return { scratch, reason };
+}
+
+// Whether the program's reader takes data as a settings file: '' when it does, else why not.
+// Nothing on drive C: changes.
+export async function checkSettingsData(data) {
+  await driveSettled();
+  const { scratch, reason } = checkedScratch(data);
+  if (!reason) files.remove(scratch);
+  return reason;
+}
+
+// Drive C:'s settings file as it is stored, or null when there is none.
+export function storedSettings() {
+  try {
+    return files.read(settingsPath());
+  } catch (error) {
+    return null;
+  }
+}
+
 // Puts data in place of drive C:'s settings file once the program's reader accepts it, and
 // stores it. Resolves to '' when it is in place, else to why not; the old file is then kept byte
 // for byte.
@@ -145,19 +181,13 @@ export async function replaceSettings(data) {
   // would put the old file back over the new one.
   await driveSettled();
   const target = settingsPath();
-  const scratchName = '.upload-' + settingsName;
-  const scratch = drivePath + '/' + scratchName;
-  let reason = '';
+  const { scratch, reason } = checkedScratch(data);
+  if (reason) return reason;
   try {
-    files.write(scratch, data);
-    reason = checkSettings('c:\\' + scratchName);
-    if (!reason) files.rename(scratch, target);
+    files.rename(scratch, target);
   } catch (error) {
-    reason = 'it could not be put on drive C:';
-  }
-  if (reason) {
-    try { files.remove(scratch); } catch (ignored) { /* not written */ }
-    return reason;
+    try { files.remove(scratch); } catch (ignored) { /* gone already */ }
+    return 'it could not be put on drive C:';
   }
   if (!(await storeFile(target))) return 'it could not be stored in this browser';
   return '';

@@ -1,6 +1,6 @@
-// upload.js: "Open settings file": a file the user picks becomes drive C:'s settings file,
-// which File > load settings then reads, once the program's own reader accepted it; a refused
-// file changes nothing and the notice gives the reader's reason.
+// upload.js: "Open settings file": a file the user picks, or drops onto the page, becomes drive
+// C:'s settings file, which File > load settings then reads, once the program's own reader
+// accepted it; a refused file changes nothing and the notice gives the reader's reason.
 import { focusWindow } from './window.js';
 import { say } from './notice.js';
 import { replaceSettings, settingsName } from './storage.js';
@@ -26,7 +26,22 @@ async function takeSettingsFile(file) {
 
 export function installUpload() {
   const fileInput = document.getElementById('settings-file');
-  document.getElementById('open-settings').addEventListener('click', () => fileInput.click());
+  const button = document.getElementById('open-settings');
+  button.addEventListener('click', () => fileInput.click());
+  // A file dropped anywhere on the page is taken as the button takes one, while the button works;
+  // the browser never opens it in the page's place.
+  const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = button.disabled ? 'none' : 'copy';
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    const file = event.dataTransfer.files[0];
+    if (file && !button.disabled) takeSettingsFile(file);
+  });
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
