@@ -2,8 +2,9 @@
 # run.sh: the Windows build's tests under Wine, in a Wine prefix of their own made once per run in
 # a temporary folder, with a private Xvfb for the windows. brenvale-replay.exe must give, for
 # every sample and scenario script, the same exit status, JSON Lines, snapshots and drive files,
-# byte for byte, as the Linux brenvale-replay; brenvale.exe must show the replay's pictures in
-# the desktop sessions, refuse a save into a read-only drive folder with its box and keep the old
+# byte for byte, as the Linux brenvale-replay; the file code's unit tests (test_windows.exe) must
+# pass; brenvale.exe must show the replay's pictures in the desktop sessions, at 150 % and 200 %
+# and after a resize, refuse a save into a read-only drive folder with its box and keep the old
 # file, and end with status 0 on Alt+F4. Run as root, Wine runs as the user nobody, so that a
 # folder's permissions mean to it what they mean to a user. It also prints the figures of the
 # Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
@@ -104,6 +105,18 @@ for script in tools/replay/sample.replay tests/scenarios/*/*.replay "$work/expec
 done
 
 # ---- Drive C: on Windows ------------------------------------------------------------------------
+
+# The unit tests of the Windows file code, cross-built with GoogleTest.
+if [ -f "$windows/bin/test_windows.exe" ]; then
+  if asUser env LC_ALL=C.UTF-8 wine "$windows/bin/test_windows.exe" > "$work/test_windows.log" 2>&1; then
+    pass "the Windows file tests: $(grep -c '^\[       OK \]' "$work/test_windows.log") passed"
+  else
+    fail "the Windows file tests:"
+    grep -E '^\[  FAILED  \]|Failure|Expected|Which is|Value of' "$work/test_windows.log" | head -n 20
+  fi
+else
+  fail "test_windows.exe was not built (GoogleTest's sources missing?)"
+fi
 
 # A save and a load through a drive folder named with letters outside code page 1252 and a path
 # longer than Windows' old 260-character limit, handed over in BRENVALE_DRIVE_C: the same boxes,
