@@ -1,6 +1,7 @@
 // offline.js: the browser tests of the installable, offline site: after one visit the page
 // starts with the network gone, from a subfolder too; a changed site replaces the stored one
-// whole at the next start; the manifest names icons that exist in the sizes it says.
+// whole at the next start; the manifest names icons that exist in the sizes it says; the page
+// asks for every file its start needs at once.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -82,6 +83,18 @@ async function firstVisit(v, copy) {
 }
 
 function addOfflineTests(test, { site, work, replayOf }) {
+  test('the page asks for every file of the start at once', async () => {
+    // Read from the built site: a module missing here would be fetched only when the module that
+    // imports it has arrived, a round trip later on a slow link.
+    const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    const preloaded = [...html.matchAll(/<link rel="(?:module)?preload" href="([^"]+)"/g)].map((m) => m[1]);
+    const wanted = ['brenvale.js', 'brenvale.wasm',
+      ...fs.readdirSync(path.join(site, 'page')).filter((name) => name.endsWith('.js')).map((name) => `page/${name}`)];
+    const missing = wanted.filter((name) => !preloaded.includes(name));
+    const extra = preloaded.filter((name) => !wanted.includes(name));
+    check(missing.length === 0 && extra.length === 0, `not preloaded: ${missing}; preloaded but no file: ${extra}`);
+  });
+
   test('offline: after one visit the page starts without the network, from a subfolder', async (v) => {
     const copy = await servedCopy(site, work, 'offline-site');
     try {
