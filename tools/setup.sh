@@ -1,12 +1,15 @@
 #!/bin/sh
 # setup.sh: installs what building and testing Brenvale need on Debian 12, as root or through sudo.
 # Packages already present are left alone, so running it again is quick. Given package names, it
-# installs only those (tools/build-windows.sh asks for its cross compilers so).
+# installs only those (tools/build-windows.sh asks for its cross compilers so). Wine's X11 driver
+# loads the X extension libraries at run time, and its menus need a font: they are named here, as
+# the packages install without their recommendations.
 set -e
 packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick \
 appstream dpkg-dev emscripten chromium firefox-esr webkit2gtk-driver wine wine64 g++-mingw-w64-x86-64-posix \
-libz-mingw-w64-dev zip libfast-float-dev libfmt-dev"
+libz-mingw-w64-dev zip libfast-float-dev libfmt-dev \
+libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxxf86vm1 libxfixes3 fonts-dejavu-core"
 [ $# -gt 0 ] && packages="$*"
 missing=""
 for p in $packages; do
