@@ -5,6 +5,8 @@
 if(NOT SITE OR NOT TEMPLATE)
   message(FATAL_ERROR "usage: cmake -DSITE=DIR -DTEMPLATE=sw.js.in -P offline.cmake")
 endif()
+# A relative SITE is taken from the working folder (the glob would find nothing in it otherwise).
+get_filename_component(SITE "${SITE}" ABSOLUTE)
 file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names sw.js)
 list(SORT names)
