@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define BRENVALE_RASTER_SERIAL 1
@@ -22,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 #endif
 
@@ -116,14 +116,19 @@ inline void waitStep() {
 #endif
 }
 
-// How long a thread polls for what another thread does before it blocks. Waking a thread that
-// blocked costs the waker a few microseconds and the woken 8 to 15 (30 to 70 at times, measured
-// on a virtual machine): polling for a few wakes' time catches the next step of a render, or
-// the next part drawn ahead, without the cost, and past that blocking is cheaper.
+// How long a thread polls for what another thread does before it blocks: the next step of a
+// render, the next part drawn ahead, the end of a run. Waking a thread that blocked costs the
+// waker a few microseconds and the woken 8 to 15 (30 to 70 at times, far more when the machine
+// is busy), measured on a virtual machine: polling for a few wakes' time catches what follows
+// within a paint without that cost, and past that blocking is cheaper.
 constexpr auto spinTime = std::chrono::microseconds(50);
 // A thread woken ahead of a run (expectRun) polls longer: the run comes once the program has
 // recorded the last quarter of a list as long as the one before, a few hundred microseconds.
+// Without it two threads on two CPUs were slower than one.
 constexpr auto expectSpinTime = std::chrono::microseconds(300);
+// A thread that has polled this long yields its CPU at each look at the clock, so that another
+// thread that could run there (the one recording, or another program's) runs first.
+constexpr auto yieldAfter = std::chrono::microseconds(20);
 
 // Polls done() for up to limit; true when it came true.
 template <class Done> bool spinUntil(Done done, std::chrono::microseconds limit = spinTime) {
@@ -131,7 +136,10 @@ template <class Done> bool spinUntil(Done done, std::chrono::microseconds limit 
     for (int i = 0;; ++i) {
         if (done()) return true;
         waitStep();
-        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start > limit) return false;
+        if ((i & 63) != 63) continue;
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (spent > limit) return false;
+        if (spent > yieldAfter) std::this_thread::yield();
     }
 }
 
