@@ -103,6 +103,32 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     check(await v.focused() === 'client', 'the keyboard stays on the window');
   });
 
+  test('phone: finger moves heard as pointermove alone, or twice, drag the horizon as the mouse does', async (v) => {
+    await v.close();
+    await v.open({ device: phone(390, 844) });
+    const horizon = (await replayOf('heard-horizon', ['dump scene'])).events.find((e) => e.event === 'scene').horizonY;
+    const steps = [horizon - 10, horizon - 20, 100];
+    const expected = await replayOf('heard', [`move 150 ${horizon}`, `press 150 ${horizon}`,
+      ...steps.map((y) => `move 150 ${y}`), 'release 150 100', 'snapshot heard.png']);
+    // As Chromium sends a finger's first moves (pointermove alone), and later ones (pointerrawupdate,
+    // then pointermove for the same move): the first and the last here come alone.
+    await v.page.evaluate(([start, ys]) => {
+      const canvas = document.getElementById('client');
+      const r = canvas.getBoundingClientRect();
+      const send = (type, y) => canvas.dispatchEvent(new PointerEvent(type, { pointerId: 7, pointerType: 'touch',
+        isPrimary: true, bubbles: true, cancelable: true, clientX: r.left + 150.5, clientY: r.top + y + 0.5,
+        button: type === 'pointermove' || type === 'pointerrawupdate' ? -1 : 0, buttons: type === 'pointerup' ? 0 : 1 }));
+      send('pointerdown', start);
+      ys.forEach((y, i) => {
+        if (i === 1) send('pointerrawupdate', y);
+        send('pointermove', y);
+      });
+      send('pointerup', ys[ys.length - 1]);
+    }, [horizon, steps]);
+    await v.settle();
+    samePicture(await canvasPixels(v), expected.snapshots[0], 'the drag heard as pointermove and pointerrawupdate');
+  });
+
   test('the key strip: off on a desktop, toggled by its button, never over the window', async (v) => {
     const shown = () => v.page.evaluate(() => {
       const strip = document.getElementById('keystrip');
