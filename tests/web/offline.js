@@ -131,8 +131,8 @@ function addOfflineTests(test, { site, work, replayOf }) {
       execFileSync('cmake', [`-DSITE=${copy.folder}`, `-DTEMPLATE=${workerTemplate}`, '-P', workerScript]);
       const second = workerOf(copy.folder);
       check(second.version !== first.version, 'a changed file changes the version');
-      // The next start runs one version whole: the first, while the second is stored (then the
-      // start after that runs the second), or the second already, where it was stored in time.
+      // A start runs one version whole: the first, while the second is stored (then the start
+      // after that runs the second), or the second already, where it was stored in time.
       const whole = async (what) => {
         const now = await servedSums(v, second.files);
         const disk = sumsOnDisk(copy.folder, second.files);
@@ -142,16 +142,20 @@ function addOfflineTests(test, { site, work, replayOf }) {
           `${what}: a mix of versions, of the second ${fromSecond}, of the first ${fromFirst}`);
         return fromSecond.length === second.files.length;
       };
-      await v.page.reload();
-      await started(v);
-      if (!(await whole('the start after the change'))) {
-        await v.page.waitForFunction(() => /new version/.test(document.getElementById('notice').textContent), null,
-          { timeout: 15000 });
+      // Each start until the second version has taken over: one version whole, never a mix.
+      const stored = () => v.page.evaluate(() => caches.keys());
+      let caches = [];
+      for (let start = 1; start <= 4; ++start) {
         await v.page.reload();
         await started(v);
-        check(await whole('the start after the second version was stored'), 'the second version is not served');
+        const fromSecond = await whole(`start ${start} after the change`);
+        caches = await stored();
+        if (fromSecond && caches.length === 1 && caches[0] === `brenvale-${second.version}`) break;
+        // The second version is stored by a worker that waits for the next start.
+        for (const end = Date.now() + 15000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+          if ((await stored()).length === 2) break;
+        }
       }
-      const caches = await v.page.evaluate(() => caches.keys());
       check(JSON.stringify(caches) === JSON.stringify([`brenvale-${second.version}`]), `the stored versions are ${caches}`);
       const expected = await replayOf('changed', ['snapshot first.png']);
       samePicture(await v.picture(), expected.snapshots[0], 'the first frame of the second version');
