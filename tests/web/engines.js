@@ -95,8 +95,8 @@ class Visit {
     return [Math.ceil(r[0]) + x, Math.ceil(r[1]) + y];
   }
 
-  async key(spec) {
-    await this.page.key(spec);
+  async key(combo) {
+    await this.page.key(combo);
     await this.settle();
   }
 

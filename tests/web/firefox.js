@@ -22,8 +22,8 @@ function fixClock(fixed) {
 }
 
 // 'Alt+o' as its modifiers and its key; '+' alone is the plus key.
-function splitKeys(spec) {
-  const parts = spec.length > 1 ? spec.split('+') : [spec];
+function splitKeys(combo) {
+  const parts = combo.length > 1 ? combo.split('+') : [combo];
   return { modifiers: parts.slice(0, -1), key: parts[parts.length - 1] };
 }
 
@@ -71,8 +71,8 @@ class FirefoxPage {
   async down(button = 'left') { await this.page.mouse.down({ button }); }
   async up(button = 'left') { await this.page.mouse.up({ button }); }
 
-  async key(spec) {
-    const { modifiers, key } = splitKeys(spec);
+  async key(combo) {
+    const { modifiers, key } = splitKeys(combo);
     for (const m of modifiers) await this.page.keyboard.down(m);
     await this.page.keyboard.press(key);
     for (const m of modifiers.reverse()) await this.page.keyboard.up(m);

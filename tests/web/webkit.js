@@ -151,8 +151,8 @@ class WebKitPage {
   async down(button = 'left') { await this.pointer([{ type: 'pointerDown', button: buttons[button] }]); }
   async up(button = 'left') { await this.pointer([{ type: 'pointerUp', button: buttons[button] }]); }
 
-  async key(spec) {
-    const { modifiers, key } = splitKeys(spec);
+  async key(combo) {
+    const { modifiers, key } = splitKeys(combo);
     const actions = [];
     for (const m of modifiers) actions.push({ type: 'keyDown', value: keyValue(m) });
     actions.push({ type: 'keyDown', value: keyValue(key) }, { type: 'keyUp', value: keyValue(key) });
