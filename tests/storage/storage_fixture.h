@@ -1,6 +1,6 @@
-// storage_fixture.h: what the settings-file tests share: a drive C: of their own for each test,
-// the headless backend recording every message box with its owner, and byte-exact snapshots of
-// the Scene.
+// storage_fixture.h: what the settings-file tests share: a drive C: of their own for each test
+// and each run, the headless backend recording every message box with its owner, and byte-exact
+// snapshots of the Scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -130,7 +130,10 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        drive = std::filesystem::path(::testing::TempDir()) / ("brenvale-storage-" + name);
+        // The process id makes the folder this run's own: another build's tests may run the
+        // same test at the same time, and in a shared folder each would see the other's files.
+        drive = std::filesystem::path(::testing::TempDir()) /
+                ("brenvale-storage-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(drive);
         std::filesystem::create_directories(drive);
         ::setenv("BRENVALE_DRIVE_C", drive.c_str(), 1);
