@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -577,7 +578,8 @@ TEST(DriveMapping, RefusesPathsThatLeaveDriveC) {
 }
 
 TEST(Files, WritingReplacesTheTargetOnlyWhenEverythingSucceeded) {
-    const std::string dir = ::testing::TempDir() + "/brenvale-files";
+    // A folder of this run's own: another build's tests may run this test at the same time.
+    const std::string dir = ::testing::TempDir() + "/brenvale-files-" + std::to_string(::getpid());
     std::system(("rm -rf '" + dir + "'").c_str());
     const DriveC drive(dir);
     OFSTRUCT of;

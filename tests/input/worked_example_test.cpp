@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "tools/replay/replay.h"
 
@@ -84,7 +85,9 @@ TEST(WorkedExample, PlacedSetIsDrawnAsTheExampleShowsOnTheWindowAndInThePaint) {
     std::ifstream file(script);
     ASSERT_TRUE(file) << script;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::filesystem::path drive = std::filesystem::temp_directory_path() / "brenvale-worked-example";
+    // A folder of this run's own: another build's tests may run this test at the same time.
+    const std::filesystem::path drive =
+        std::filesystem::temp_directory_path() / ("brenvale-worked-example-" + std::to_string(::getpid()));
     std::filesystem::create_directories(drive);
 
     replay::Options options;

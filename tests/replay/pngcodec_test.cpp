@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "tools/replay/png.h"
 #include "tools/replay/pngcodec.h"
@@ -18,9 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string libpngBytes(const raster::Surface& picture) {
-    // One file per test: ctest runs the tests of this program side by side.
+    // One file per test and run: ctest runs the tests of this program side by side, and another
+    // build's tests may run at the same time.
     const fs::path file = fs::temp_directory_path() /
-                          ("brenvale-pngcodec-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+                          ("brenvale-pngcodec-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                           "-" + std::to_string(::getpid()) + ".png");
     std::string error;
     EXPECT_TRUE(replay::writePng(file.string(), picture, error)) << error;
     std::ifstream in(file, std::ios::binary);

@@ -31,12 +31,14 @@ struct Outcome {
     std::string err;
 };
 
-// A fresh folder per test, for snapshots and drive C:.
+// A fresh folder per test and run, for snapshots and drive C:: another build's tests may run the
+// same test at the same time.
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("brenvale-replay-test-" + std::string(info->test_suite_name()) + "-" + info->name());
+        dir = fs::temp_directory_path() / ("brenvale-replay-test-" + std::string(info->test_suite_name()) + "-" +
+                                           info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "drive");
     }
@@ -275,7 +277,7 @@ TEST_F(ReplayTest, TheSampleSessionRuns) {
 }
 
 TEST(PngFiles, RoundTripAndRefuseWhatIsNoPicture) {
-    const fs::path file = fs::temp_directory_path() / "brenvale-replay-png-test.png";
+    const fs::path file = fs::temp_directory_path() / ("brenvale-replay-png-test-" + std::to_string(::getpid()) + ".png");
     raster::Surface s;
     s.resize(3, 2);
     s.pixels = {0xff000000u, 0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xff123456u, 0xffffffffu};
