@@ -10,11 +10,12 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Waits until the command succeeds, for at most ten seconds.
+# Waits until the command succeeds, for at most thirty seconds: a sanitizer build of the toolkit
+# on a busy two-core machine can take more than ten to show its first window.
 waitFor() {
   i=0
   until "$@" > /dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && return 1
+    i=$((i + 1)); [ $i -gt 300 ] && return 1
     sleep 0.1
   done
 }
