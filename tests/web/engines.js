@@ -31,8 +31,7 @@ class Visit {
   }
 
   // Opens the page. Where the engine fixes the clock, the program starts at fixedSeconds;
-  // elsewhere the page is loaded just after a second begins, and loaded again if the program's
-  // start ran into the next second, so this.seconds is the time the program read at its start.
+  // elsewhere this.seconds is the second the program read at its start, which the page keeps.
   async open() {
     if (this.engine.fixesClock) {
       this.page = await this.engine.open(this.url, fixedSeconds * 1000);
@@ -53,21 +52,11 @@ class Visit {
     }
   }
 
-  // The program reads the clock between the navigation's start and its first frame: when both
-  // fall in one second, that is the second it read.
   async load(navigate) {
-    for (let attempt = 0; ; ++attempt) {
-      await pause(1000 - (Date.now() % 1000) + 5);
-      await navigate();
-      await this.idle();
-      const [from, to] = await this.page.evaluate(() =>
-        [performance.timeOrigin, performance.timeOrigin + brenvalePage.firstFrame].map((t) => Math.floor(t / 1000)));
-      if (from === to) {
-        this.seconds = from;
-        return;
-      }
-      if (attempt === 4) throw new Error('the page never started within one second');
-    }
+    await navigate();
+    await this.idle();
+    this.seconds = await this.page.evaluate(() => brenvalePage.startSeconds);
+    check(Number.isInteger(this.seconds), `the page kept no start time (${this.seconds})`);
   }
 
   async waitFor(condition, what) {

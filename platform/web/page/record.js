@@ -11,6 +11,12 @@ let recording = false;
 
 export function recordLine(line) { lines.push(line); }
 
+// The clock's second the program read at its start (the session's time line), or null before.
+export function startSeconds() {
+  const line = lines.find((l) => l.startsWith('time '));
+  return line ? Number(line.slice(5)) : null;
+}
+
 // Whether a recording runs that stopping would download.
 export function isRecording() { return recording; }
 

@@ -11,7 +11,7 @@ import { mountDrive, storeFile } from './storage.js';
 import { installExports } from './exports.js';
 import { installUpload } from './upload.js';
 import { installLeaving, programRuns } from './leaving.js';
-import { installRecording, recordLine } from './record.js';
+import { installRecording, recordLine, startSeconds } from './record.js';
 import { fail } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
 import { installClipboard } from './clipboard.js';
@@ -69,6 +69,9 @@ window.brenvalePage = {
   get firstFrame() { return presented.firstFrame; },
   get lastPresent() { return presented.lastPresent; },
   get frames() { return presented.frames; },
+  // For tests in browsers whose clock cannot be fixed: the second the program's choices are
+  // seeded from, which a replay of the session is given.
+  get startSeconds() { return startSeconds(); },
 };
 
 // A click on a button beside the window gives the keyboard back to the program; a button
