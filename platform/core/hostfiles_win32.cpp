@@ -2,6 +2,7 @@
 // long and non-ASCII names work. Drive C: is %APPDATA%\Brenvale (or BRENVALE_DRIVE_C), never the
 // root of a real drive. A save writes a temporary file in the target's folder, flushes it to disk
 // and moves it over the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+// Symbolic links and junctions are followed only to files inside the drive folder.
 #include "platform/core/hostfiles.h"
 
 #include <cstring>
@@ -105,6 +106,70 @@ bool mayWrite(const std::string& path) {
 
 HANDLE handleOf(const Save& save) { return reinterpret_cast<HANDLE>(save.handle); }
 
+// The full path the system gives an open file or folder ("\\?\C:\..."), with symbolic links
+// and junctions followed; empty when it cannot tell.
+std::wstring finalPath(HANDLE h) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), DWORD(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(n); // n counts the terminating zero when the buffer was too small
+    }
+}
+
+// The final path of an existing file or folder, by its name.
+std::wstring finalPathOf(const std::string& path) {
+    const HANDLE h = CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::wstring result = finalPath(h);
+    CloseHandle(h);
+    return result;
+}
+
+// Whether a final path lies in the drive folder once that too is followed to its final path,
+// so that a link cannot lead a read or a save outside drive C:. Case does not tell Windows
+// names apart.
+bool insideDrive(const std::wstring& file) {
+    std::wstring root = finalPathOf(driveRoot());
+    if (root.empty()) return false;
+    if (root.back() != L'\\') root += L'\\';
+    return file.size() > root.size() &&
+           CompareStringOrdinal(file.data(), int(root.size()), root.data(), int(root.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool isLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Whether the file open as h, named path, may be used as drive C:'s: it lies in the drive folder
+// once links are followed. A file the system cannot name back is taken as its name says, unless
+// that name is a link.
+bool openedInDrive(HANDLE h, const std::string& path) {
+    const std::wstring file = finalPath(h);
+    return file.empty() ? !isLink(path) : insideDrive(file);
+}
+
+// The file a save of path replaces: path itself, or where a link named path leads, so that the
+// link stays; empty when that lies outside the drive folder.
+std::string saveTarget(const std::string& path) {
+    if (GetFileAttributesW(systemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+    const HANDLE h = CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return isLink(path) ? std::string() : path; // a link to nothing
+    const std::wstring file = finalPath(h);
+    const bool inside = openedInDrive(h, path);
+    CloseHandle(h);
+    if (!inside) return {};
+    return isLink(path) && !file.empty() ? utf8(file) : path;
+}
+
 } // namespace
 
 std::string driveRoot() {
@@ -172,7 +237,7 @@ std::FILE* openForReading(const std::string& path) {
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !openedInDrive(h, path)) {
         CloseHandle(h);
         return nullptr;
     }
@@ -192,7 +257,11 @@ void setDriveFolder(const std::filesystem::path& folder) {
     SetEnvironmentVariableW(L"BRENVALE_DRIVE_C", folder.wstring().c_str());
 }
 
-bool beginSave(const std::string& path, bool create, FailStep fail, Save& save) {
+bool beginSave(const std::string& requested, bool create, FailStep fail, Save& save) {
+    // A symbolic link stays; the file it names is the one replaced, in that file's folder, which
+    // must lie in drive C:.
+    const std::string path = saveTarget(requested);
+    if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return false;

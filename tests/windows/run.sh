@@ -5,7 +5,7 @@
 # byte for byte, as the Linux brenvale-replay; the file code's unit tests (test_windows.exe) must
 # pass; brenvale.exe must show the replay's pictures in the desktop sessions, at 150 % and 200 %
 # and after a resize, refuse a save into a read-only drive folder with its box and keep the old
-# file, and end with status 0 on Alt+F4. Run as root, Wine runs as the user nobody, so that a
+# file, and end with status 0 on Alt+F4. A settings-file link is followed only inside drive C:. Run as root, Wine runs as the user nobody, so that a
 # folder's permissions mean to it what they mean to a user. It also prints the figures of the
 # Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
 #
@@ -134,6 +134,47 @@ if cmp -s "$work/round-trip-linux.jsonl" "$work/round-trip-windows.jsonl" && gre
   pass "save and load in a drive folder of $(printf '%s' "$long" | wc -m) characters with non-ASCII letters"
 else
   fail "save and load in a long non-ASCII drive folder differ from Linux's"
+fi
+
+# A settings file that is a symbolic link: one leading to a file inside the drive folder loads,
+# one leading out of it is refused for loading and for saving with the file-error boxes, and the
+# file outside stays as it was; both runners show the same boxes and scene. (Wine shows a host
+# link as a plain file, which it resolves as Windows resolves a link when asked for the final path.)
+printf 'click 100 120\nmenu 201\n' > "$work/make-settings.replay"
+mkdir -p "$work/user/settings-drive"
+"$replayLinux" --time 1000000 --drive-c "$work/user/settings-drive" "$work/make-settings.replay" > /dev/null
+printf 'menu 200\ndump scene\nmenu 201\n' > "$work/link-load-save.replay"
+printf 'menu 200\ndump scene\n' > "$work/link-load.replay"
+linkCase() { # NAME LINK_TARGET SCRIPT: the link's target is relative to the drive folder, or absolute
+  for side in linux windows; do
+    d="$work/user/$1/$side"
+    mkdir -p "$d/drive/sub" "$d/outside"
+    cp "$work/user/settings-drive/brenvale.dat" "$d/drive/sub/real.dat"
+    cp "$work/user/settings-drive/brenvale.dat" "$d/outside/real.dat"
+    case $2 in /*) ln -s "$d$2" "$d/drive/brenvale.dat" ;; *) ln -s "$2" "$d/drive/brenvale.dat" ;; esac
+  done
+  chown -R --reference="$work/user" "$work/user/$1"
+  "$replayLinux" --time 1000000 --drive-c "$work/user/$1/linux/drive" "$3" > "$work/user/$1/linux.jsonl"
+  asUser wine "$replayExe" --time 1000000 --drive-c "$work/user/$1/windows/drive" "$3" > "$work/user/$1/windows.jsonl"
+}
+linkCase link-outside /outside/real.dat "$work/link-load-save.replay"
+if cmp -s "$work/user/link-outside/linux.jsonl" "$work/user/link-outside/windows.jsonl" &&
+  grep -q 'opened for read operations' "$work/user/link-outside/windows.jsonl" &&
+  grep -q 'opened for write operations' "$work/user/link-outside/windows.jsonl" &&
+  cmp -s "$work/user/settings-drive/brenvale.dat" "$work/user/link-outside/windows/outside/real.dat" &&
+  [ -L "$work/user/link-outside/windows/drive/brenvale.dat" ]; then
+  pass "a settings-file link out of drive C: is refused for loading and saving, as on Linux"
+else
+  fail "a settings-file link out of drive C: was followed, or the boxes differ from Linux's"
+  diff "$work/user/link-outside/linux.jsonl" "$work/user/link-outside/windows.jsonl" | head -n 5
+fi
+linkCase link-inside sub/real.dat "$work/link-load.replay"
+if cmp -s "$work/user/link-inside/linux.jsonl" "$work/user/link-inside/windows.jsonl" &&
+  grep -q '"Load Info"' "$work/user/link-inside/windows.jsonl"; then
+  pass "a settings-file link to a file inside drive C: loads, as on Linux"
+else
+  fail "a settings-file link inside drive C: does not load as on Linux"
+  diff "$work/user/link-inside/linux.jsonl" "$work/user/link-inside/windows.jsonl" | head -n 5
 fi
 
 # Without BRENVALE_DRIVE_C, or with a relative one (said on standard error and ignored), drive C:
