@@ -342,6 +342,36 @@ test('a failed store keeps the stored file', async (v) => {
   samePicture(await v.picture(), expected.snapshots[0], 'the scene of the file saved first');
 });
 
+test('a storage that stops answering leaves drive C: in memory, said on the page', async (v) => {
+  const drive = path.join(work, 'hang-drive');
+  fs.rmSync(drive, { recursive: true, force: true });
+  await replayOf('hang', ['move 120 160', 'click 120 160', 'menu 201'], drive);
+  await v.click(120, 160);
+  // From here on the browser's storage takes every request and answers none.
+  await v.page.evaluate(() => {
+    const request = () => ({});
+    const store = { get: request, put: request, delete: request, openCursor: request,
+      index: () => ({ openKeyCursor: request, openCursor: request }) };
+    IDBDatabase.prototype.transaction = () => ({ objectStore: () => store, abort() {} });
+  });
+  await v.key('Alt+f'); await v.key('s');
+  check((await v.box()).title === 'Save Info', 'the save ends although the storage never answers');
+  const warning = await v.page.evaluate(() => {
+    const line = document.getElementById('warning');
+    return line.hidden ? '' : line.textContent;
+  });
+  check(/stopped answering/.test(warning) && /lasts only until the page is closed/.test(warning),
+    `the page warns "${warning}"`);
+  await v.key('Enter');
+  await v.key('F5');
+  await v.key('Alt+f'); await v.key('l');
+  check((await v.box()).title === 'Load Info', 'the file saved in memory loads');
+  await v.key('Enter');
+  // The warning took a line of the page, so the window is smaller now: the file is compared.
+  check((await v.storedSettings()).equals(fs.readFileSync(path.join(drive, 'brenvale.dat'))),
+    'drive C: holds the file the save wrote');
+});
+
 // The reason the replay's File > load settings gives for a file, as its box says it.
 async function refusalOf(name, bytes) {
   const drive = path.join(work, `${name}-drive`);

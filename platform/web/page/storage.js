@@ -8,8 +8,10 @@ import { whileWaiting } from './queue.js';
 import { warn } from './notice.js';
 
 export const settingsName = 'brenvale.dat';
-// How long the browser's storage may take to answer at start before the page goes on without it.
+// How long the browser's storage may take to answer at start before the page goes on without it,
+// and to take or give drive C: later on.
 const storageWait = 3000;
+const syncWait = 5000;
 let drivePath = '';
 let driveQueue = Promise.resolve();
 let stored = false; // whether drive C: is kept in IndexedDB (else in memory only)
@@ -50,13 +52,30 @@ function noteStamps() {
   });
 }
 
-// Stores drive C:; when that fails the drive is loaded back, so what is stored stays in use.
-async function syncDrive() {
-  if (await syncfs(false)) {
-    if (channel) channel.postMessage('stored');
-    return 1;
+const storageLost = "The browser's storage stopped answering: drive C: (the settings file) now lasts " +
+  'only until the page is closed. Download the settings file to keep it.';
+
+// Runs one synchronisation, waiting on the browser's storage for syncWait at most, so that the
+// program never hangs on it: when it does not answer, drive C: stays in memory from then on and
+// the page says so. Resolves to 1 or 0 as syncfs does, or to -1 when it gave up waiting.
+async function syncWithin(populate) {
+  const result = await within(syncWait, syncfs(populate), -1);
+  if (result === -1) {
+    stored = false;
+    driveQueue = Promise.resolve(); // nothing waits behind the one that hangs
+    warn(storageLost);
   }
-  await syncfs(true);
+  return result;
+}
+
+// Stores drive C:; when that fails the drive is loaded back, so what is stored stays in use.
+// When the storage stops answering, the file is in place in the page's memory, which the
+// warning says is all it has.
+async function syncDrive() {
+  const result = await syncWithin(false);
+  if (result === 1 && channel) channel.postMessage('stored');
+  if (result !== 0) return 1;
+  await syncWithin(true);
   noteStamps();
   return 0;
 }
@@ -77,7 +96,7 @@ export function storeFile(path) {
 // Loads drive C: again from the browser's storage, where another tab may have stored it.
 async function refreshDrive() {
   if (!stored) return;
-  await syncfs(true);
+  await syncWithin(true);
   noteStamps();
 }
 
