@@ -17,11 +17,8 @@ SettingsRecord recordOf(const Scene& from) {
     record.sideGap = from.sideGap;
     record.verticalStreets = from.verticalStreets;
     record.horizontalStreets = from.horizontalStreets;
-    int last = from.lastSetIndex;
-    if (last > MaxBuildingSets - 1) last = MaxBuildingSets - 1;
-    if (last < -1) last = -1;
-    record.lastSetIndex = int16_t(last);
-    for (int i = 0; i <= last; ++i) record.buildingSets[i] = from.buildingSets[i];
+    record.lastSetIndex = savedLastSet(from);
+    for (int i = 0; i <= record.lastSetIndex; ++i) record.buildingSets[i] = from.buildingSets[i];
     return record;
 }
 

@@ -24,11 +24,7 @@ bool writeSettings(HFILE file) {
     std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%d\r\n%d\r\n", scene.verticalStreets,
                   scene.horizontalStreets);
     if (!writeTextBuffer(file)) return false;
-    // The table holds MaxBuildingSets entries: no more are written, and the count written says
-    // exactly how many follow, so what is saved always loads.
-    int last = scene.lastSetIndex;
-    if (last > MaxBuildingSets - 1) last = MaxBuildingSets - 1;
-    if (last < -1) last = -1;
+    const int last = savedLastSet(scene);
     std::snprintf(scene.textBuffer, sizeof scene.textBuffer, "%d\r\n", last);
     if (!writeTextBuffer(file)) return false;
     for (int i = 0; i <= last; ++i) {

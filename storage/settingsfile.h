@@ -25,6 +25,15 @@ struct SettingsRecord {
     BuildingSet buildingSets[MaxBuildingSets];
 };
 
+// The last entry of the table a save writes: lastSetIndex kept within the table's
+// MaxBuildingSets entries, so that the count written says exactly how many sets follow and what
+// is saved always loads.
+inline int16_t savedLastSet(const Scene& from) {
+    if (from.lastSetIndex > MaxBuildingSets - 1) return MaxBuildingSets - 1;
+    if (from.lastSetIndex < -1) return -1;
+    return from.lastSetIndex;
+}
+
 // Copies path into buffer (settingsPathSize bytes), the default path for an empty one. Returns
 // false, with as much of the path as fits, when the path is longer than the buffer holds.
 bool copySettingsPath(const char* path, char* buffer);
