@@ -46,19 +46,18 @@ int requestedThreads = 0;
 int allowedCpus() {
 #if defined(__EMSCRIPTEN__)
     return 1;
-#elif defined(_WIN32)
+#else
+    // The affinity mask: taskset, a container's cpuset or a CI slot may allow fewer CPUs than the
+    // machine has, and hardware_concurrency counts them all. Where the mask cannot be read (on
+    // Linux, a machine of more CPUs than the mask holds), every CPU is counted.
+#if defined(_WIN32)
     DWORD_PTR process = 0, system = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
         int count = 0;
         for (; process != 0; process &= process - 1) ++count;
         return count;
     }
-    return int(std::max(std::thread::hardware_concurrency(), 1u));
-#else
-#if defined(__linux__)
-    // The affinity mask: taskset, a container's cpuset or a CI slot may allow fewer CPUs than the
-    // machine has, and hardware_concurrency counts them all. A machine of more CPUs than the mask
-    // holds makes the call fail; then every CPU is counted.
+#elif defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
