@@ -26,6 +26,7 @@ std::vector<OpenWrite> openFiles(8);
 int failCountdown = 0;                  // the n-th operation from now fails; 0: off
 std::function<void(int)> operationHook; // called before each operation, for tests
 int operationCount = 0;                 // operations since the hook was set
+std::string ignoredDrive;               // the relative BRENVALE_DRIVE_C last reported
 
 // Counts one file operation and tells whether the test seam makes it fail.
 bool injectedFailure() {
@@ -53,6 +54,13 @@ constexpr char tempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 } // namespace
 
 namespace hostfiles {
+
+void reportRelativeDrive(const std::string& value) {
+    if (ignoredDrive == value) return;
+    ignoredDrive = value;
+    std::fprintf(stderr, "brenvale: BRENVALE_DRIVE_C \"%s\" is not an absolute path; it is ignored\n",
+                 value.c_str());
+}
 
 std::string temporaryName(const std::string& name) {
     static std::mt19937 generator{std::random_device{}()};
@@ -195,6 +203,7 @@ void resetFiles() {
     failCountdown = 0;
     operationHook = {};
     operationCount = 0;
+    ignoredDrive.clear();
     hostfiles::reset();
 }
 } // namespace detail

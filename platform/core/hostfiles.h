@@ -71,11 +71,14 @@ void clearStaleTemporaries(const std::string& path);
 // Lets saves use unnamed temporary files where the host has them, for tests of both ways.
 void allowUnnamedTemporaries(bool allowed);
 
-// Forgets what the host side remembers (the relative BRENVALE_DRIVE_C already reported).
+// Forgets what the host side remembers for tests (POSIX: whether unnamed temporaries are allowed).
 void reset();
 
 // ---- Given by files.cpp to both hosts --------------------------------------------------------
 
+// Says on standard error that a relative BRENVALE_DRIVE_C is ignored, once per value: a relative
+// folder would depend on where the program was started.
+void reportRelativeDrive(const std::string& value);
 // A new temporary name for a save of name: name, ".tmp" and six letters or digits.
 std::string temporaryName(const std::string& name);
 // Whether a folder entry is such a name of a save of name.

@@ -18,7 +18,6 @@
 namespace hostfiles {
 namespace {
 
-std::string ignoredDrive;   // the relative BRENVALE_DRIVE_C last reported
 bool unnamedAllowed = true; // false: saves use named temporaries, for tests
 
 int fdOf(std::intptr_t handle) { return int(handle); }
@@ -211,13 +210,8 @@ bool linkTemporary(Save& f) {
 std::string driveRoot() {
     if (const char* dir = std::getenv("BRENVALE_DRIVE_C"); dir != nullptr && *dir != '\0') {
         if (*dir == '/') return dir;
-        // A relative folder would depend on where the program was started: it is ignored, as
-        // the base directory rules ignore a relative XDG_DATA_HOME, and said once per value.
-        if (ignoredDrive != dir) {
-            ignoredDrive = dir;
-            std::fprintf(stderr,
-                         "brenvale: BRENVALE_DRIVE_C \"%s\" is not an absolute path; it is ignored\n", dir);
-        }
+        // Ignored, as the base directory rules ignore a relative XDG_DATA_HOME.
+        reportRelativeDrive(dir);
     }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
         return std::string(data) + "/brenvale";
@@ -326,9 +320,6 @@ void clearStaleTemporaries(const std::string& path) {
 
 void allowUnnamedTemporaries(bool allowed) { unnamedAllowed = allowed; }
 
-void reset() {
-    ignoredDrive.clear();
-    unnamedAllowed = true;
-}
+void reset() { unnamedAllowed = true; }
 
 } // namespace hostfiles

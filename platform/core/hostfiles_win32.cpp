@@ -16,8 +16,6 @@
 namespace hostfiles {
 namespace {
 
-std::wstring ignoredDrive; // the relative BRENVALE_DRIVE_C last reported
-
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
@@ -176,13 +174,7 @@ std::string driveRoot() {
     const std::wstring dir = environment(L"BRENVALE_DRIVE_C");
     if (!dir.empty()) {
         if (isAbsolute(dir)) return utf8(folderPath(dir));
-        // A relative folder would depend on where the program was started: it is ignored, and
-        // said once per value.
-        if (ignoredDrive != dir) {
-            ignoredDrive = dir;
-            std::fprintf(stderr, "brenvale: BRENVALE_DRIVE_C \"%s\" is not an absolute path; it is ignored\n",
-                         utf8(dir).c_str());
-        }
+        reportRelativeDrive(utf8(dir));
     }
     // The user's roaming application data, as programs keep their settings there.
     const std::wstring appData = environment(L"APPDATA");
@@ -324,6 +316,6 @@ void discardSave(Save& save) {
 
 void allowUnnamedTemporaries(bool) {} // Windows has no unnamed files
 
-void reset() { ignoredDrive.clear(); }
+void reset() {}
 
 } // namespace hostfiles
