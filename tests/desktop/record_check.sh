@@ -24,22 +24,16 @@ fail() {
 . "$(dirname "$0")/xsession.sh"
 startXvfb
 
-visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
-hasFocus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-
 # Starts the program recording into $1 and finds its window: $window, $barHeight.
 start() {
   BRENVALE_DRIVE_C="$work/desktop-c" "$brenvale" --record "$1" > "$work/brenvale.log" 2>&1 &
   programPid=$!
   waitFor visibleWindow "^'Brenvale' tool" || fail "the window did not open"
   window=$(visibleWindow "^'Brenvale' tool")
-  xdotool windowfocus --sync "$window"
-  waitFor hasFocus "$window" || fail "the window does not take the focus"
+  focusMain
   eval "$(xdotool getwindowgeometry --shell "$window")"
   barHeight=$((HEIGHT - 230))
 }
-
-client() { xdotool mousemove --window "$window" "$1" $(($2 + barHeight)); }
 
 # The client area as shown now, into $1.
 grabClient() {

@@ -68,17 +68,11 @@ startXvfb
 BRENVALE_DRIVE_C="$work/desktop-c" "$brenvale" > "$work/brenvale.log" 2>&1 &
 programPid=$!
 
-visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
 waitFor visibleWindow "^'Brenvale' tool" || fail "the window did not open"
 window=$(visibleWindow "^'Brenvale' tool")
 [ -n "$window" ] || fail "the window did not open"
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "the title is \"$(xdotool getwindowname "$window")\""
 
-hasFocus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-focusMain() {
-  xdotool windowfocus --sync "$window"
-  waitFor hasFocus "$window" || fail "the window does not take the focus"
-}
 focusMain
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -163,8 +157,6 @@ xdoKey() {
     SPACE) echo space ;; +) echo KP_Add ;; -) echo minus ;; *) echo "$1" ;;
   esac
 }
-
-client() { xdotool mousemove --window "$window" "$1" $(($2 + barHeight)); }
 
 # A window title as an anchored pattern for xdotool search.
 titlePattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"; }

@@ -1,6 +1,7 @@
 # xsession.sh: what the desktop tests share, sourced by them: waiting for a condition, a private
-# Xvfb, ending the program with its menu's "&quit", and stopping both when the test ends. Expects
-# $work and fail(); the caller keeps the program's process id in $programPid.
+# Xvfb, finding and focusing the program's window, pointing into its client area, ending the
+# program with its menu's "&quit", and stopping both when the test ends. Expects $work and fail();
+# the caller keeps the program's process id in $programPid and its window in $window.
 
 xvfbPid=""
 programPid=""
@@ -33,6 +34,19 @@ startXvfb() {
   LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export LSAN_OPTIONS
 }
+
+# The first visible window whose name matches a pattern; fails when there is none.
+visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
+hasFocus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Gives the program's window ($window) the keyboard.
+focusMain() {
+  xdotool windowfocus --sync "$window"
+  waitFor hasFocus "$window" || fail "the window does not take the focus"
+}
+
+# Moves the pointer to x y of the client area, below the menu bar ($barHeight high).
+client() { xdotool mousemove --window "$window" "$1" $(($2 + barHeight)); }
 
 # The menu's "&quit" ends the program with exit value 0.
 quitProgram() {

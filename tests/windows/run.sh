@@ -218,7 +218,6 @@ for session in tests/desktop/sessions/*.session; do
   fi
 done
 
-visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
 mainWindow() { visibleWindow "^'Brenvale' tool"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 noBox() { [ -z "$(xdotool search --onlyvisible --name "^file error$")" ]; }
@@ -386,7 +385,7 @@ echo "brenvale.exe: $(stat -c %s "$programExe") bytes, brenvale-replay.exe: $(st
 for run in 1 2 3; do
   rm -f "$work/user/first-frame"
   start=$(date +%s.%N)
-  asUser env BRENVALE_FIRST_FRAME='Z:'"$(printf '%s' "$work/user/first-frame" | tr / '\\\\')" \
+  asUser env BRENVALE_FIRST_FRAME="$(windowsPath "$work/user/first-frame")" \
     wine "$programExe" > /dev/null 2>&1 &
   programPid=$!
   waitFor test -f "$work/user/first-frame" && echo "start to first frame under Wine: $(seconds "$start") s (run $run)"
