@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,32 +15,17 @@
 #include "platform/core/core.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
+#include "tests/replay/replay_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string recording;
-};
-
-class RecordTest : public ::testing::Test {
+class RecordTest : public ReplayFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A name of this run's own: another build's tests may run the same test at the same time.
-        dir = fs::temp_directory_path() /
-              ("brenvale-record-test-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs script with drive C: in dir/drive (made fresh unless keepDrive), frames in dir/frames
-    // when given, recording what the program received when record is set.
+    // Runs script with drive C: in dir/drive (made when missing, kept from run to run: a test
+    // that needs it empty clears it), frames in dir/frames when given, recording what the
+    // program received when record is set.
     Outcome run(const std::string& script, const std::string& drive, const std::string& frames = {},
             bool record = false, bool check = false) {
         replay::Options options;
@@ -78,8 +62,6 @@ protected:
         const std::size_t at = out.rfind("{\"event\":\"scene\"");
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     }
-
-    fs::path dir;
 };
 
 // Each session, recorded and replayed: the same frames, the same final scene, and a recording of

@@ -20,29 +20,19 @@
 #include "tools/replay/events.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
+#include "tests/replay/replay_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A fresh folder per test and run, for snapshots and drive C:: another build's tests may run the
-// same test at the same time.
-class ReplayTest : public ::testing::Test {
+// Snapshots and drive C: in the test's own folder.
+class ReplayTest : public ReplayFolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("brenvale-replay-test-" + std::string(info->test_suite_name()) + "-" +
-                                           info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        ReplayFolderTest::SetUp();
         fs::create_directories(dir / "drive");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     Outcome run(const std::string& script, std::string out = {}, std::string golden = {}) {
         replay::Options options;
@@ -57,8 +47,6 @@ protected:
         r.err = e.str();
         return r;
     }
-
-    fs::path dir;
 };
 
 raster::Surface load(const fs::path& file) {
