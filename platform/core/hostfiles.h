@@ -74,6 +74,11 @@ void allowUnnamedTemporaries(bool allowed);
 // Forgets what the host side remembers for tests (POSIX: whether unnamed temporaries are allowed).
 void reset();
 
+#if defined(_WIN32)
+// UTF-8 text as the UTF-16 the wide-character Windows calls take.
+std::wstring wide(const std::string& utf8);
+#endif
+
 // ---- Given by files.cpp to both hosts --------------------------------------------------------
 
 // Says on standard error that a relative BRENVALE_DRIVE_C is ignored, once per value: a relative

@@ -24,14 +24,6 @@ std::string utf8(const std::wstring& text) {
     return result;
 }
 
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n);
-    return result;
-}
-
 // The path as the system calls take it: "\\?\C:\..." or "\\?\UNC\server\...", which lifts the
 // MAX_PATH limit and passes every name through as it is.
 std::wstring systemPath(const std::string& path) {
@@ -185,22 +177,10 @@ std::string driveRoot() {
 char separator() { return '\\'; }
 
 bool hostName(std::string& component) {
-    std::string name;
-    for (const char c : component) {
-        const char32_t u = core::ansiToCodePoint(static_cast<unsigned char>(c));
-        // Characters no Windows file name may hold.
-        if (u < 0x80 && std::strchr("<>\"|?*", char(u)) != nullptr) return false;
-        if (u < 0x80) {
-            name += char(u);
-        } else if (u < 0x800) {
-            name += char(0xC0 | (u >> 6));
-            name += char(0x80 | (u & 0x3F));
-        } else {
-            name += char(0xE0 | (u >> 12));
-            name += char(0x80 | ((u >> 6) & 0x3F));
-            name += char(0x80 | (u & 0x3F));
-        }
-    }
+    // Characters no Windows file name may hold (bytes from 0x80 on are other letters).
+    for (const char c : component)
+        if (std::strchr("<>\"|?*", c) != nullptr) return false;
+    const std::string name = core::ansiToUtf8(component);
     // Windows drops trailing dots and blanks, so the name would be another file's.
     if (name.back() == '.' || name.back() == ' ') return false;
     // The device names open a device, whatever the folder and extension.
@@ -317,5 +297,13 @@ void discardSave(Save& save) {
 void allowUnnamedTemporaries(bool) {} // Windows has no unnamed files
 
 void reset() {}
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(std::size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n);
+    return result;
+}
 
 } // namespace hostfiles

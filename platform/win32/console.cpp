@@ -5,25 +5,18 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include "platform/core/hostfiles.h"
 #include "platform/win32/host.h"
 
 namespace win32host {
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring result(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), result.data(), n);
-    return result;
-}
 
 bool writeTo(HANDLE out, const std::string& utf8) {
     if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) == FILE_TYPE_UNKNOWN) return false;
     DWORD mode = 0;
     if (GetConsoleMode(out, &mode)) {
         // A console shows UTF-16 whatever its code page is.
-        const std::wstring text = wide(utf8);
+        const std::wstring text = hostfiles::wide(utf8);
         DWORD written = 0;
         return WriteConsoleW(out, text.data(), DWORD(text.size()), &written, nullptr) != 0;
     }
@@ -55,7 +48,8 @@ void showText(const std::string& utf8, const std::wstring& caption, bool error) 
         FreeConsole();
         if (written) return;
     }
-    MessageBoxW(nullptr, wide(boxText(utf8)).c_str(), caption.c_str(), MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    MessageBoxW(nullptr, hostfiles::wide(boxText(utf8)).c_str(), caption.c_str(),
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 } // namespace win32host

@@ -9,19 +9,6 @@
 namespace replay {
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 std::string hexByte(const char* format, unsigned value) {
     char buffer[12];
     std::snprintf(buffer, sizeof buffer, format, value);
@@ -60,13 +47,6 @@ bool decodeUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
 
 } // namespace
 
-std::string ansiToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char b : ansi) appendUtf8(out, core::ansiToCodePoint(uint8_t(b)));
-    return out;
-}
-
 bool utf8ToAnsi(std::string_view utf8, std::string& ansi, std::string& error) {
     ansi.clear();
     std::size_t pos = 0;
@@ -104,7 +84,7 @@ std::string jsonString(std::string_view ansi) {
             if (c < 0x20 || (c >= 0x7F && c < 0xA0))
                 out += hexByte("\\u%04x", unsigned(c));
             else
-                appendUtf8(out, c);
+                core::appendUtf8(out, c);
         }
     }
     return out + "\"";

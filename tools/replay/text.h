@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ansi.h"
+
 namespace replay {
 
 // Every byte maps to one character; the five bytes code page 1252 leaves unassigned keep their
 // own code point (U+0081 ...), as the Windows conversion does, so the way back is exact.
-std::string ansiToUtf8(std::string_view ansi);
+using core::ansiToUtf8;
 
 // Converts UTF-8 to code page 1252. Returns false for invalid UTF-8 or a character that code
 // page 1252 cannot hold; error then says which.
