@@ -71,10 +71,6 @@ void activateMenuBar(Window* window, wchar_t mnemonic);
 
 bool hasFocus(Window* window);
 
-// The program pixels per screen pixel in each direction: the rule that keeps the picture sharp
-// at any DPI (100 % gives 1, 150 % still 1, 200 % 2, ...).
-int scaleForDpi(unsigned dpi);
-
 // Writes text where the user who started the program reads it: the standard output it was
 // given, else the console it was started from, else a message box with caption.
 void showText(const std::string& utf8, const std::wstring& caption, bool error);

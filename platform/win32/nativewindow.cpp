@@ -45,6 +45,13 @@ UINT windowDpi(HWND hwnd) {
     return forSystem != nullptr ? forSystem() : 96;
 }
 
+// The program pixels per screen pixel in each direction: the rule that keeps the picture sharp
+// at any DPI (100 % gives 1, 150 % still 1, 200 % 2, ...).
+int scaleForDpi(unsigned dpi) { return dpi >= 192 ? int(dpi / 96) : 1; }
+
+// Shows the cursor the program chose for its client area.
+void showCursor(Cursor cursor) { SetCursor(LoadCursorW(nullptr, cursor == Cursor::SizeNS ? IDC_SIZENS : IDC_ARROW)); }
+
 // The outer size of a window whose client area is width x height screen pixels at dpi.
 SIZE outerSize(int width, int height, bool hasMenu, UINT dpi) {
     static const auto adjust = user32<AdjustForDpi>("AdjustWindowRectExForDpi");
@@ -167,7 +174,7 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT: paint(*w); return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorW(nullptr, w->cursor == Cursor::SizeNS ? IDC_SIZENS : IDC_ARROW));
+            showCursor(w->cursor);
             return TRUE;
         }
         break;
@@ -210,8 +217,6 @@ bool registerClass() {
 
 } // namespace
 
-int scaleForDpi(unsigned dpi) { return dpi >= 192 ? int(dpi / 96) : 1; }
-
 Window* openWindow(Events& events, const std::wstring& title, const MenuItem* menu, int width, int height,
                    int& gotWidth, int& gotHeight) {
     gotWidth = gotHeight = 0;
@@ -221,8 +226,9 @@ Window* openWindow(Events& events, const std::wstring& title, const MenuItem* me
     w->width = width;
     w->height = height;
     if (menu != nullptr) w->menu = buildMenu(menu->children, true);
-    w->scale = scaleForDpi(windowDpi(nullptr));
-    SIZE outer = outerSize(width * w->scale, height * w->scale, w->menu != nullptr, windowDpi(nullptr));
+    const UINT systemDpi = windowDpi(nullptr);
+    w->scale = scaleForDpi(systemDpi);
+    SIZE outer = outerSize(width * w->scale, height * w->scale, w->menu != nullptr, systemDpi);
     if (CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                         nullptr, w->menu, GetModuleHandleW(nullptr), w) == nullptr) {
         if (w->menu != nullptr) DestroyMenu(w->menu);
@@ -240,10 +246,8 @@ Window* openWindow(Events& events, const std::wstring& title, const MenuItem* me
     RECT client;
     GetClientRect(w->hwnd, &client);
     const int missing = height * w->scale - client.bottom;
-    if (missing != 0) {
+    if (missing != 0)
         SetWindowPos(w->hwnd, nullptr, 0, 0, outer.cx, outer.cy + missing, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        GetClientRect(w->hwnd, &client);
-    }
     ShowWindow(w->hwnd, SW_SHOWNORMAL);
     GetClientRect(w->hwnd, &client);
     w->width = gotWidth = client.right / w->scale;
@@ -291,7 +295,7 @@ void setCursor(Window* window, Cursor cursor) {
     if (!GetCursorPos(&p) || WindowFromPoint(p) != window->hwnd) return;
     RECT client;
     if (ScreenToClient(window->hwnd, &p) && GetClientRect(window->hwnd, &client) && PtInRect(&client, p))
-        SetCursor(LoadCursorW(nullptr, cursor == Cursor::SizeNS ? IDC_SIZENS : IDC_ARROW));
+        showCursor(cursor);
 }
 
 void setMenuState(Window* window, unsigned id, bool checked, bool grayed) {

@@ -13,6 +13,15 @@
 namespace win32backend {
 namespace {
 
+// The program's code page 1252 text as UTF-16.
+std::wstring fromAnsi(const std::string& text) {
+    std::wstring result;
+    result.reserve(text.size());
+    // Every code point of code page 1252 lies in the Basic Multilingual Plane: one UTF-16 unit.
+    for (char c : text) result += wchar_t(core::ansiToCodePoint(static_cast<unsigned char>(c)));
+    return result;
+}
+
 win32host::MenuItem menuItem(const core::MenuNode& node) {
     win32host::MenuItem item;
     item.text = fromAnsi(node.text);
@@ -26,14 +35,6 @@ win32host::MenuItem menuItem(const core::MenuNode& node) {
 }
 
 } // namespace
-
-std::wstring fromAnsi(const std::string& text) {
-    std::wstring result;
-    result.reserve(text.size());
-    // Every code point of code page 1252 lies in the Basic Multilingual Plane: one UTF-16 unit.
-    for (char c : text) result += wchar_t(core::ansiToCodePoint(static_cast<unsigned char>(c)));
-    return result;
-}
 
 Win32Backend::Win32Backend() {
     // A start-up measurement asks for a file to be written once the first frame is on the screen.

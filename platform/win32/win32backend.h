@@ -44,7 +44,4 @@ private:
     std::string firstFrameFile_;        // BRENVALE_FIRST_FRAME: written once the first frame shows
 };
 
-// The program's code page 1252 text as UTF-16.
-std::wstring fromAnsi(const std::string& text);
-
 } // namespace win32backend
