@@ -1,6 +1,5 @@
 // main.cpp: brenvale-replay's entry: reads the command line and the script and runs the session
 // (runScript: the program's WinMain on the headless backend), returning its exit status.
-#include <fstream>
 #include <iostream>
 
 #ifdef _WIN32
@@ -21,8 +20,5 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
     std::string text;
     if (!replay::readScript(options.script, text, std::cerr)) return replay::exitScriptError;
-    // A check prints only its failure; the events are not wanted.
-    std::ofstream nowhere;
-    std::ostream& out = options.check ? static_cast<std::ostream&>(nowhere) : std::cout;
-    return replay::runScript(options, options.script == "-" ? "stdin" : options.script, text, out, std::cerr);
+    return replay::runScript(options, options.script == "-" ? "stdin" : options.script, text, std::cout, std::cerr);
 }

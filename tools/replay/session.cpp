@@ -384,6 +384,7 @@ void Session::failExpect(const Command& c, const std::string& check, Json expect
 }
 
 void Session::emit(const Json& event) {
+    if (options.check) return; // a check prints only its failure, on the error stream
     out << toText(event) << '\n';
     out.flush();
 }
