@@ -86,7 +86,7 @@ int windowBitsFor(std::size_t dataSize) {
             --bits;
         }
     }
-    return bits == 8 ? 9 : bits; // zlib refuses a window of 256 bytes for deflate
+    return bits; // never below 9: the 262 bytes zlib adds outgrow a window of 256
 }
 
 void optimizeHeader(unsigned char* data, std::size_t dataSize) {
