@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     win32backend::Win32Backend backend;
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
+    // What killed saves left beside the settings file goes as the program starts.
+    core::clearStaleTemporaries(defaultSettingsPath);
     const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     platform::setBackend(nullptr);
     return exitCode;

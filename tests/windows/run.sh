@@ -5,9 +5,10 @@
 # byte for byte, as the Linux brenvale-replay; the file code's unit tests (test_windows.exe) must
 # pass; brenvale.exe must show the replay's pictures in the desktop sessions, at 150 % and 200 %
 # and after a resize, refuse a save into a read-only drive folder with its box and keep the old
-# file, and end with status 0 on Alt+F4. A settings-file link is followed only inside drive C:. Run as root, Wine runs as the user nobody, so that a
-# folder's permissions mean to it what they mean to a user. It also prints the figures of the
-# Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
+# file, and end with status 0 on Alt+F4. A settings-file link is followed only inside drive C:,
+# and what a killed save left goes at the start. Run as root, Wine runs as the user nobody, so
+# that a folder's permissions mean to it what they mean to a user. It also prints the figures of
+# the Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
 #
 # Usage: run.sh WINDOWS_BUILD NATIVE_BUILD   (the build folders of build-windows.sh and cmake)
 set -u
@@ -273,10 +274,17 @@ fi
 chmod 755 "$drive"
 
 # The window resized as a window manager does: the program gets WM_SIZE with the new client
-# area and repaints, the same picture as the replay's "size" line.
+# area and repaints, the same picture as the replay's "size" line. The drive holds what a killed
+# save left, which goes as the program starts.
 mkdir -p "$work/user/resize-c" "$work/user/resize-replay"
-chown nobody:nogroup "$work/user/resize-c" 2>/dev/null || true
+touch "$work/user/resize-c/brenvale.dat.tmpKi11ed"
+chown -R nobody:nogroup "$work/user/resize-c" 2>/dev/null || true
 if startProgram "$work/user/resize-c"; then
+  if [ -e "$work/user/resize-c/brenvale.dat.tmpKi11ed" ]; then
+    fail "a killed save's temporary file is still there after the start"
+  else
+    pass "a killed save's temporary file goes when the program starts"
+  fi
   eval "$(xdotool getwindowgeometry --shell "$window")"
   bar=$((HEIGHT - 230))
   xdotool windowsize --sync "$window" 520 $((300 + bar))
