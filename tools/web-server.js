@@ -79,7 +79,7 @@ function serve(folder, port = 0) {
   });
 }
 
-module.exports = { serve, acceptsGzip };
+module.exports = { serve };
 
 if (require.main === module) {
   const root = path.resolve(process.argv[2] || '.');

@@ -30,7 +30,7 @@ EM_ASYNC_JS(void, awaitPageEvent, (), {
 // Text crosses to the page as code points ended by a 0 (see text.h). The page gives the window
 // the client size that fills its space, written back over width and height.
 EM_JS(void, openPageWindow, (const uint32_t* title, int* width, int* height), {
-    const size = brenvalePage.openWindow(brenvalePage.text(title), HEAP32[width >> 2], HEAP32[height >> 2]);
+    const size = brenvalePage.openWindow(brenvalePage.text(title));
     HEAP32[width >> 2] = size[0];
     HEAP32[height >> 2] = size[1];
 });

@@ -1,9 +1,8 @@
 // exports.js: the buttons that save what the program made to the user's downloads: the client
 // area as a PNG, pixel for pixel, and drive C:'s settings file as it is stored.
-import { files } from './runtime.js';
 import { canvas } from './window.js';
 import { say } from './notice.js';
-import { settingsName, settingsPath } from './storage.js';
+import { settingsName, storedSettings } from './storage.js';
 
 export function download(blob, name) {
   const link = document.createElement('a');
@@ -15,19 +14,22 @@ export function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
+// Downloads the bytes of a settings file under the file's own name.
+export function downloadSettings(data) {
+  download(new Blob([data], { type: 'application/octet-stream' }), settingsName);
+}
+
 export function installExports() {
   document.getElementById('download-picture').addEventListener('click', () => {
     // The canvas holds the client area pixel for pixel, whatever the display's scale.
     canvas.toBlob((blob) => download(blob, 'brenvale.png'), 'image/png');
   });
   document.getElementById('download-settings').addEventListener('click', () => {
-    let data;
-    try {
-      data = files.read(settingsPath());
-    } catch (error) {
+    const data = storedSettings();
+    if (!data) {
       say('No settings file is stored yet: File > save settings writes one.');
       return;
     }
-    download(new Blob([data], { type: 'application/octet-stream' }), settingsName);
+    downloadSettings(data);
   });
 }

@@ -97,10 +97,14 @@ function installMouse() {
   // with the next animation frame; some moves (a finger's first ones) come as pointermove
   // alone. Both are heard; postMouseAt drops the second report of the same move.
   const moved = (event) => {
-    if (event.pointerType === 'touch') touchMove(event);
-    else if (!isMenuActive()) postMouse(mouseMessage.move, event);
+    if (event.pointerType === 'touch') {
+      touchMove(event);
+      return;
+    }
+    if (isMenuActive()) return;
+    postMouse(mouseMessage.move, event);
     // A button pressed or released while another is held comes as a move naming that button.
-    if (event.type === 'pointermove' && event.pointerType !== 'touch' && event.button >= 0 && !isMenuActive()) {
+    if (event.type === 'pointermove' && event.button >= 0) {
       const held = (event.buttons & (event.button === 0 ? 1 : 2)) !== 0;
       if (event.button === 0) postMouse(held ? mouseMessage.leftDown : mouseMessage.leftUp, event);
       else if (event.button === 2) postMouse(held ? mouseMessage.rightDown : mouseMessage.rightUp, event);

@@ -14,7 +14,7 @@ let chosen = null; // [width, height] chosen with the grip, or null: the whole s
 // The largest client size, in program pixels, that fits the space with the window's frame
 // around it. The menu bar wraps to the client area's width, so the frame's height is measured
 // with the canvas at the width it will get.
-export function spaceForClient() {
+function spaceForClient() {
   const style = getComputedStyle(stage);
   const box = stage.getBoundingClientRect(); // in fractions of a pixel, where clientWidth rounds
   const spaceWidth = box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);

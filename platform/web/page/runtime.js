@@ -7,7 +7,7 @@ function runtime() { return window.Module; }
 // The program's memory as 32-bit words, signed and unsigned, and as bytes. Read afresh at each
 // call: the views are replaced whenever the memory grows.
 export function words() { return runtime().HEAP32; }
-export function unsignedWords() { return runtime().HEAPU32; }
+function unsignedWords() { return runtime().HEAPU32; }
 export function bytes() { return runtime().HEAPU8; }
 
 // Writes text as UTF-8 with its ending 0 into size bytes at address.

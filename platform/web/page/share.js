@@ -6,13 +6,12 @@
 import { eventType, post } from './queue.js';
 import { focusWindow } from './window.js';
 import { say } from './notice.js';
-import { download } from './exports.js';
-import { checkSettingsData, replaceSettings, settingsName, storedSettings } from './storage.js';
+import { downloadSettings } from './exports.js';
+import { checkSettingsData, replaceSettings, storedName, storedSettings } from './storage.js';
 import { settingsLimit } from './upload.js';
 
 const prefix = '#scene=';
 const loadSettingsCommand = 200; // File > load settings
-const storedName = 'C:\\' + settingsName.toUpperCase();
 
 function toBase64Url(bytes) {
   let binary = '';
@@ -87,7 +86,7 @@ export async function openSharedScene() {
     focusWindow();
     return;
   }
-  if (answer === 'keep') download(new Blob([stored], { type: 'application/octet-stream' }), settingsName);
+  if (answer === 'keep') downloadSettings(stored);
   const refused = await replaceSettings(data);
   if (refused) {
     say(`The link's scene was not opened: ${refused}. ${storedName} was not changed.`);

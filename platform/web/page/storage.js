@@ -8,6 +8,8 @@ import { whileWaiting } from './queue.js';
 import { warn } from './notice.js';
 
 export const settingsName = 'brenvale.dat';
+// The settings file as the program's boxes name it.
+export const storedName = 'C:\\' + settingsName.toUpperCase();
 // How long the browser's storage may take to answer at start before the page goes on without it,
 // and to take or give drive C: later on.
 const storageWait = 3000;
@@ -122,27 +124,29 @@ function storageAnswers(ms) {
 const memoryOnly = 'This browser keeps no files for the page: drive C: (the settings file) lasts only ' +
   'until the page is closed. Download the settings file to keep it.';
 
+// Mounts the folder path on the browser's storage and loads what is stored; resolves to whether
+// that worked within a few seconds at each step. A load that failed or never answered leaves no
+// later store waiting behind it.
+async function openStored(path) {
+  if (!(await storageAnswers(storageWait))) return false;
+  try {
+    files.mountStored(path);
+  } catch (error) {
+    return false;
+  }
+  if (await within(storageWait, syncfs(true), 0) === 1) return true;
+  driveQueue = Promise.resolve();
+  return false;
+}
+
 // Makes the folder path drive C: and loads what is stored; resolves to 1, or 0 when the
 // browser keeps nothing (the drive then lasts as long as the page). Never waits on the browser's
 // storage for longer than a few seconds.
 export async function mountDrive(path) {
   drivePath = path;
   files.makeFolder(path);
-  if (!(await storageAnswers(storageWait))) {
-    warn(memoryOnly);
-    return 0;
-  }
-  try {
-    files.mountStored(path);
-  } catch (error) {
-    warn(memoryOnly);
-    return 0;
-  }
-  stored = await within(storageWait, syncfs(true), 0) === 1;
+  stored = await openStored(path);
   if (!stored) {
-    // A load that failed or never answered: the drive stays in memory, and no later store waits
-    // behind the one that hangs.
-    driveQueue = Promise.resolve();
     warn(memoryOnly);
     return 0;
   }

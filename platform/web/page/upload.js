@@ -3,11 +3,9 @@
 // accepted it; a refused file changes nothing and the notice gives the reader's reason.
 import { focusWindow } from './window.js';
 import { say } from './notice.js';
-import { replaceSettings, settingsName } from './storage.js';
+import { replaceSettings, storedName } from './storage.js';
 
 export const settingsLimit = 64 * 1024; // far above any settings file the program writes
-
-const storedName = 'C:\\' + settingsName.toUpperCase();
 
 async function takeSettingsFile(file) {
   if (file.size > settingsLimit) {
