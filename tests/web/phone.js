@@ -165,4 +165,4 @@ function addPhoneTests(test, { replayOf, clientSize }) {
   });
 }
 
-module.exports = { addPhoneTests, phone, canvasPixels };
+module.exports = { addPhoneTests };

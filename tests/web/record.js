@@ -9,6 +9,7 @@ const { execFile } = require('child_process');
 const { decodePng } = require('./png.js');
 const { check, samePicture } = require('./picture.js');
 const { savedScene } = require('./sessions.js');
+const { replay } = require('./replay.js');
 
 function run(program, args) {
   return new Promise((resolve, reject) => {
@@ -34,9 +35,8 @@ async function recordAndReplay(v, { replayProgram, work }) {
   await v.drag(200, 55, 100);
   // A settings file of the user's, made by another session, taken in while recording, then loaded.
   const other = path.join(out, 'other-c');
-  fs.mkdirSync(other, { recursive: true });
-  fs.writeFileSync(path.join(out, 'other.replay'), 'menu 321\nmove 330 150\nclick 330 150\nkey F2\nmenu 201\n');
-  await run(replayProgram, ['--drive-c', other, '--time', '5', '--out', out, path.join(out, 'other.replay')]);
+  await replay(replayProgram, ['menu 321', 'move 330 150', 'click 330 150', 'key F2', 'menu 201'],
+    path.join(out, 'other'), { time: 5, drive: other });
   const settings = path.join(other, 'brenvale.dat');
   const bytes = fs.readFileSync(settings);
   await v.page.setInputFiles('#settings-file', settings);
