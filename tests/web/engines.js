@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('../../tools/web-server.js');
 const { replay } = require('./replay.js');
-const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { check, samePicture, idleInPage, settledInPage, readBoxInPage, readCanvasInPage, canvasPicture } = require('./picture.js');
 const { FirefoxEngine } = require('./firefox.js');
 const { WebKitEngine } = require('./webkit.js');
 const { savedSceneFor, loadSettings } = require('./sessions.js');
@@ -67,12 +67,11 @@ class Visit {
   }
 
   idle() {
-    return this.waitFor(() => !!(window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle()),
-      'the program to wait for input');
+    return this.waitFor(idleInPage, 'the program to wait for input');
   }
 
   settle() {
-    return this.waitFor(() => brenvalePage.isIdle() || brenvalePage.isBoxOpen(), 'the program or a box');
+    return this.waitFor(settledInPage, 'the program or a box');
   }
 
   async point(x, y) {
@@ -106,10 +105,7 @@ class Visit {
 
   async box() {
     await this.waitFor(() => brenvalePage.isBoxOpen(), 'a message box');
-    return this.page.evaluate(() => {
-      const dialog = document.getElementById('box');
-      return { title: dialog.querySelector('h1').textContent, text: dialog.querySelector('p').textContent };
-    });
+    return this.page.evaluate(readBoxInPage);
   }
 
   async picture() {

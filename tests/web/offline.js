@@ -8,7 +8,7 @@ const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const { serve } = require('../../tools/web-server.js');
-const { check, samePicture } = require('./picture.js');
+const { check, samePicture, idleInPage } = require('./picture.js');
 const { decodePng } = require('./png.js');
 
 const workerScript = path.join(__dirname, '../../platform/web/offline.cmake');
@@ -40,7 +40,7 @@ async function workerReady(v) {
 async function started(v) {
   for (const end = Date.now() + 15000; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
     try {
-      if (await v.page.evaluate(() => !!(window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle()))) {
+      if (await v.page.evaluate(idleInPage)) {
         v.canvas = await v.page.$('canvas');
         return;
       }

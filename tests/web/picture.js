@@ -1,5 +1,6 @@
 // picture.js: what every browser test compares: a picture shown by the page against the replay's,
-// pixel for pixel, and a failed expectation as an error that says what differs.
+// pixel for pixel, and a failed expectation as an error that says what differs; and what the
+// tests of every engine read in the page (the program's state, the message box, the canvas).
 'use strict';
 
 function check(condition, message) {
@@ -24,6 +25,23 @@ function samePicture(actual, expected, what) {
   }
 }
 
+// Run in the page: whether the program has started and waits for input, nothing queued and no
+// box open.
+function idleInPage() {
+  return !!(window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle());
+}
+
+// Run in the page: whether the program waits for input, or shows a box the last input opened.
+function settledInPage() {
+  return brenvalePage.isIdle() || brenvalePage.isBoxOpen();
+}
+
+// Run in the page: the open message box's caption and text.
+function readBoxInPage() {
+  const dialog = document.getElementById('box');
+  return { title: dialog.querySelector('h1').textContent, text: dialog.querySelector('p').textContent };
+}
+
 // Run in the page: the client area's canvas as base64 RGBA bytes. Engines differ in what an
 // element screenshot of a canvas shows (WebKit's come out black), the canvas's own pixels do not.
 function readCanvasInPage() {
@@ -42,4 +60,4 @@ function canvasPicture({ width, height, rgba }) {
   return { width, height, pixels };
 }
 
-module.exports = { check, samePicture, readCanvasInPage, canvasPicture };
+module.exports = { check, samePicture, idleInPage, settledInPage, readBoxInPage, readCanvasInPage, canvasPicture };

@@ -13,7 +13,7 @@ const { serve } = require('../../tools/web-server.js');
 const { browserExecutable, browserArguments } = require('./browser.js');
 const { decodePng } = require('./png.js');
 const { replay } = require('./replay.js');
-const { check, samePicture } = require('./picture.js');
+const { check, samePicture, idleInPage, settledInPage, readBoxInPage } = require('./picture.js');
 const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
@@ -117,8 +117,7 @@ class Visit {
 
   // Waits until the program waits for input with nothing queued and no box open.
   async idle() {
-    await this.page.waitForFunction(() => window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle(),
-      null, { timeout: 10000 });
+    await this.page.waitForFunction(idleInPage, null, { timeout: 10000 });
   }
 
   async key(name) {
@@ -128,7 +127,7 @@ class Visit {
 
   // Waits for the program, or for a box that the last input opened.
   async settle() {
-    await this.page.waitForFunction(() => brenvalePage.isIdle() || brenvalePage.isBoxOpen(), null, { timeout: 10000 });
+    await this.page.waitForFunction(settledInPage, null, { timeout: 10000 });
   }
 
   async point(x, y) {
@@ -164,10 +163,7 @@ class Visit {
 
   async box() {
     await this.page.waitForFunction(() => brenvalePage.isBoxOpen(), null, { timeout: 10000 });
-    return this.page.evaluate(() => {
-      const dialog = document.getElementById('box');
-      return { title: dialog.querySelector('h1').textContent, text: dialog.querySelector('p').textContent };
-    });
+    return this.page.evaluate(readBoxInPage);
   }
 
   async focused() { return this.page.evaluate(() => document.activeElement && document.activeElement.id); }
