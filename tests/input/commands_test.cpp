@@ -3,6 +3,8 @@
 // outside the table, and the load and save information boxes.
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "input/commands.h"
 #include "input_fixture.h"
@@ -145,9 +147,10 @@ protected:
     std::filesystem::path drive;
     void SetUp() override {
         InputTest::SetUp();
+        // A name of this run's own: another build's tests may run the same test at the same time.
         drive = std::filesystem::temp_directory_path() /
-                ("brenvale-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("brenvale-input-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(drive);
         std::filesystem::create_directories(drive);
         setenv("BRENVALE_DRIVE_C", drive.c_str(), 1);
