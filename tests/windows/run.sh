@@ -209,10 +209,22 @@ chmod 755 "$work/brenvale-wine"
 # The desktop sessions of the Qt program, on the Windows program: clicks, the horizon dragged,
 # the zoom toggled, menus chosen with the mouse, F10 and Alt, the boxes (F1's help among them)
 # and the settings file, each picture equal to the replay's.
+# A session whose window never opened is run once more: once, on a loaded machine, the first
+# session of a run waited the whole half minute for Wine to show its first window. Any other
+# failure, or the window missing twice, fails the session.
 for session in tests/desktop/sessions/*.session; do
   name=$(basename "$session" .session)
-  if asUser env DESKTOP_POPUPS=override sh tests/desktop/run_session.sh "$work/brenvale-wine" "$replayLinux" \
-    "$session" "$work/user/session-$name" > "$work/session-$name.log" 2>&1; then
+  for attempt in 1 2; do
+    if asUser env DESKTOP_POPUPS=override sh tests/desktop/run_session.sh "$work/brenvale-wine" "$replayLinux" \
+      "$session" "$work/user/session-$name" > "$work/session-$name.log" 2>&1; then
+      sessionPassed=1
+      break
+    fi
+    sessionPassed=0
+    grep -q "the window did not open" "$work/session-$name.log" || break
+    [ "$attempt" = 1 ] && echo "note: $name.session: the window did not open; it runs once more"
+  done
+  if [ "$sessionPassed" = 1 ]; then
     pass "$(tail -n 1 "$work/session-$name.log")"
   else
     fail "$(tail -n 1 "$work/session-$name.log")"
