@@ -315,6 +315,11 @@ BOOL Polygon(HDC dc, const POINT* points, INT16 count);
 DWORD MoveTo(HDC dc, INT16 x, INT16 y); // returns the old position, x low word, y high word
 BOOL LineTo(HDC dc, INT16 x, INT16 y);
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 length);
+// FALSE when the box (corners in any order) lies wholly outside the DC's clip, so that calls
+// drawing only inside it would draw nothing and may be left out. While the drawing calls are
+// traced it is always TRUE: the trace then holds every call the program makes. TRUE as well on
+// a DC that is not in use, so that the calls on it still reach the accounting.
+BOOL RectVisible(HDC dc, const RECT* rect);
 
 // ---- KERNEL: files -------------------------------------------------------------------------
 

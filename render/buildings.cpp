@@ -6,6 +6,8 @@
 #include "scene/numbers.h"
 #include "scene/scene.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -96,47 +98,125 @@ void drawWindowGrid(HDC dc, int16_t setIndex, int16_t rows, int16_t x, int16_t y
     if (selected) SelectObject(dc, previousBrush);
 }
 
-void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, int16_t xA, int16_t yA, int16_t xB,
-                  int16_t yB, int16_t depth) {
-    if (!isTableIndex(setIndex)) return;
-    const int16_t x1 = xA < xB ? xA : xB;
-    const int16_t x2 = xA < xB ? xB : xA;
-    const int16_t y1 = yA < yB ? yA : yB;
-    const int16_t y2 = yA < yB ? yB : yA;
+// Where a building's calls go, worked out from its corners as drawBuilding draws it.
+struct BuildingShape {
+    int16_t x1, y1, x2, y2; // the outline
+    int16_t dx, dy;         // the face's shift from the outline
+    int16_t fx, fy;         // the face's top left corner
+    int16_t faceRight;
+    int16_t endX, endY; // where the last depth line ends
+    const StepTable* columns;
+    const StepTable* rows;
+    // The box of every pixel the calls may draw, when no coordinate of theirs wraps.
+    bool boxed;
+    RECT box;
+};
 
+// The smallest and largest edges of a grid of count steps: the edges are truncated from
+// multiples of the step, so the first and last of each kind are the extremes.
+void gridExtremes(const StepTable& t, int count, int& low, int& high) {
+    const int last = t.starts[std::size_t(count)];
+    const int firstEnd = count > 0 ? t.ends[0] : 0;
+    const int lastEnd = count > 0 ? t.ends[std::size_t(count) - 1] : last;
+    low = std::min({0, last, firstEnd, lastEnd});
+    high = std::max({0, last, firstEnd, lastEnd});
+}
+
+// The box of the outline, the face and the face moved back by the depth, where the depth lines
+// end; end points included. False when a coordinate of the calls would wrap, so that no box of
+// 16-bit corners could hold them.
+bool boxOf(BuildingShape& b, int rows) {
+    if (scene.windowColumns <= 0 || rows < 0 || b.fx != b.x1 + b.dx || b.fy != b.y1 + b.dy) return false;
+    int gx0, gx1, gy0, gy1;
+    gridExtremes(*b.columns, scene.windowColumns, gx0, gx1);
+    gridExtremes(*b.rows, rows, gy0, gy1);
+    const int left = std::min({int(b.x1), b.fx + gx0, b.fx + gx0 - b.dx});
+    const int right = std::max({int(b.x2), b.fx + gx1, b.fx + gx1 - b.dx});
+    const int top = std::min({int(b.y1), b.fy + gy0, b.fy + gy0 - b.dy});
+    const int bottom = std::max({int(b.y2), b.fy + gy1, b.fy + gy1 - b.dy});
+    if (left < INT16_MIN || top < INT16_MIN || right >= INT16_MAX || bottom >= INT16_MAX) return false;
+    b.box = RECT{int16_t(left), int16_t(top), int16_t(right + 1), int16_t(bottom + 1)};
+    return true;
+}
+
+BuildingShape shapeOf(int16_t setIndex, int16_t rows, int16_t xA, int16_t yA, int16_t xB, int16_t yB,
+                      int16_t depth) {
+    BuildingShape b{};
+    b.x1 = xA < xB ? xA : xB;
+    b.x2 = xA < xB ? xB : xA;
+    b.y1 = yA < yB ? yA : yB;
+    b.y2 = yA < yB ? yB : yA;
+    // The face is shifted by a fixed number of pixels per depth unit: windowColumns across and
+    // the truncated perspective down, whatever the zoom.
+    const int dxWide = depth * scene.windowColumns;
+    const int dyWide = depth * truncTo16(scene.perspective);
+    b.dx = wrap16(dxWide);
+    b.dy = wrap16(dyWide);
+    const double colWidth = double(wrap16(b.x2 - b.x1)) / scene.windowColumns;
+    const double rowHeight = scene.buildingSets[setIndex].floorHeight;
+    b.fx = wrap16(b.x1 + b.dx);
+    b.fy = wrap16(b.y1 + b.dy);
+    b.columns = &columnSteps.of(colWidth, scene.windowColumns);
+    b.rows = &rowSteps.of(rowHeight, rows);
+    const int16_t faceOffset = scene.windowColumns >= 0 ? b.columns->starts[std::size_t(scene.windowColumns)]
+                                                        : truncTo16(scene.windowColumns * colWidth);
+    b.faceRight = wrap16(b.fx + faceOffset);
+    b.endX = wrap16((rows >= 0 ? b.fx : b.faceRight) - b.dx);
+    b.endY = wrap16((rows >= 0 ? wrap16(b.fy + b.rows->starts[std::size_t(rows)]) : b.fy) - b.dy);
+    b.boxed = b.dx == dxWide && b.dy == dyWide && boxOf(b, rows);
+    return b;
+}
+
+void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, const BuildingShape& b) {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HGDIOBJ previousPen = SelectObject(dc, pen);
 
-    // The face is shifted by a fixed number of pixels per depth unit: windowColumns across and
-    // the truncated perspective down, whatever the zoom.
-    const int16_t dx = wrap16(depth * scene.windowColumns);
-    const int16_t dy = wrap16(depth * truncTo16(scene.perspective));
-    const double colWidth = double(wrap16(x2 - x1)) / scene.windowColumns;
-    const double rowHeight = scene.buildingSets[setIndex].floorHeight;
+    MoveTo(dc, b.x1, b.y2);
+    LineTo(dc, b.x1, b.y1);
+    LineTo(dc, b.x2, b.y1);
 
-    MoveTo(dc, x1, y2);
-    LineTo(dc, x1, y1);
-    LineTo(dc, x2, y1);
+    drawWindowGrid(dc, setIndex, rows, b.fx, b.fy, *b.columns, *b.rows);
 
-    const int16_t fx = wrap16(x1 + dx);
-    const int16_t fy = wrap16(y1 + dy);
-    const StepTable& columns = columnSteps.of(colWidth, scene.windowColumns);
-    const StepTable& rowEdges = rowSteps.of(rowHeight, rows);
-    drawWindowGrid(dc, setIndex, rows, fx, fy, columns, rowEdges);
-
-    const int16_t faceOffset = scene.windowColumns >= 0 ? columns.starts[std::size_t(scene.windowColumns)]
-                                                        : truncTo16(scene.windowColumns * colWidth);
-    const int16_t faceRight = wrap16(fx + faceOffset);
-    MoveTo(dc, faceRight, fy);
-    LineTo(dc, wrap16(faceRight - dx), wrap16(fy - dy));
+    MoveTo(dc, b.faceRight, b.fy);
+    LineTo(dc, wrap16(b.faceRight - b.dx), wrap16(b.fy - b.dy));
     for (int i = 0; i <= rows; ++i) {
-        const int16_t rowY = wrap16(fy + rowEdges.starts[std::size_t(i)]);
-        MoveTo(dc, fx, rowY);
-        LineTo(dc, wrap16(fx - dx), wrap16(rowY - dy));
+        const int16_t rowY = wrap16(b.fy + b.rows->starts[std::size_t(i)]);
+        MoveTo(dc, b.fx, rowY);
+        LineTo(dc, wrap16(b.fx - b.dx), wrap16(rowY - b.dy));
     }
 
     SelectObject(dc, previousPen);
     DeleteObject(pen);
+}
+
+// Building j of a set in repetition k: its rows, depth and corners, and whether a coordinate
+// wrapped on the way (then the repetitions are no longer shifted copies of each other).
+struct Placement {
+    int16_t rows, depth, left, top, right, bottom;
+    bool wrapped;
+};
+
+Placement place(const BuildingSet& set, int16_t j, int k, int16_t tallFloors, int16_t x, int16_t y) {
+    const double zoom = scene.zoom;
+    const int16_t unit = truncTo16(100 * zoom); // the click point lies this far above the base
+    Placement p{};
+    p.bottom = wrap16(y + unit);
+    const long long repetition = x + (long long)k * set.buildingCount * unit;
+    long long left = repetition + truncTo16(j * zoom) * (10 * j + 100);
+    if (j > 0) left += scene.sideGap - 20;
+    const long long right = left + truncTo16(scene.buildingWidths[j] * zoom);
+    p.left = wrap16(left);
+    p.right = wrap16(right);
+    p.wrapped = p.left != left || p.right != right;
+    p.rows = j == 0 ? tallFloors : scene.sideFloors[j];
+    p.depth = int16_t(scene.buildingDepths[j] * 2 / 100);
+    const int16_t rise = wrap16(100 - set.floorHeight * p.rows);
+    p.top = wrap16(y + truncTo16(rise * zoom));
+    return p;
+}
+
+BuildingShape shapeOf(int16_t setIndex, const Placement& p) {
+    return shapeOf(setIndex, p.rows, p.right, p.top, p.left, p.bottom, p.depth);
 }
 
 } // namespace
@@ -172,25 +252,71 @@ void placeBuildingSet(HWND window, int16_t x, int16_t y) {
     UpdateWindow(window);
 }
 
+// A building wholly outside the DC's clip would draw nothing: it is left out (a paint of a small
+// window skips most of a large scene here). The repetitions of a building are copies of the first
+// one, each shifted by the same step, unless a coordinate wraps: then the box of the first is
+// shifted to each, and when the box from the first to the last holds nothing the clip shows, they
+// are all left out at once. The current position is left where the last building's last depth
+// line would have left it.
 void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, int16_t y) {
-    if (!isTableIndex(setIndex)) return;
+    if (!isTableIndex(setIndex) || scene.setsPerClick <= 0) return;
     const BuildingSet& set = scene.buildingSets[setIndex];
-    const double zoom = scene.zoom;
-    const int16_t unit = truncTo16(100 * zoom); // the click point lies this far above the base
-    const int16_t bottom = wrap16(y + unit);
+    const int16_t first = scene.omitTallBuilding > 0 ? scene.omitTallBuilding : 0;
+    const int16_t end = set.buildingCount < tablePositions ? set.buildingCount : tablePositions;
+    const int lastRepetition = scene.setsPerClick - 1;
+    const long long step = (long long)set.buildingCount * truncTo16(100 * double(scene.zoom));
 
-    for (int16_t k = 0; k < scene.setsPerClick; ++k) {
-        const int16_t repetition = wrap16(x + k * set.buildingCount * unit);
-        for (int16_t j = scene.omitTallBuilding; j < set.buildingCount; ++j) {
-            if (j < 0 || j >= tablePositions) continue;
-            int16_t left = wrap16(repetition + truncTo16(j * zoom) * (10 * j + 100));
-            if (j > 0) left = wrap16(left + scene.sideGap - 20);
-            const int16_t rows = j == 0 ? tallFloors : scene.sideFloors[j];
-            const int16_t depth = int16_t(scene.buildingDepths[j] * 2 / 100);
-            const int16_t rise = wrap16(100 - set.floorHeight * rows);
-            const int16_t top = wrap16(y + truncTo16(rise * zoom));
-            const int16_t right = wrap16(left + truncTo16(scene.buildingWidths[j] * zoom));
-            drawBuilding(dc, setIndex, rows, right, top, left, bottom, depth);
-        }
+    struct Copies {
+        bool shifted = false; // the repetitions are shifted copies of the first
+        bool hidden = false;  // and none of them shows
+        RECT box{};           // the first one's box
+        int16_t endX = 0, endY = 0;
+    } copies[tablePositions];
+    for (int16_t j = first; j < end; ++j) {
+        const Placement p0 = place(set, j, 0, tallFloors, x, y);
+        if (p0.wrapped) continue;
+        const BuildingShape s0 = shapeOf(setIndex, p0);
+        if (!s0.boxed) continue;
+        // The last copy's box, shifted from the first: when it fits, no coordinate of any copy
+        // wraps, since every one of them lies inside its copy's box.
+        const long long lastShift = lastRepetition * step;
+        const long long left = std::min<long long>(s0.box.left, s0.box.left + lastShift);
+        const long long right = std::max<long long>(s0.box.right, s0.box.right + lastShift);
+        if (left < INT16_MIN || right > INT16_MAX) continue;
+        Copies& c = copies[j];
+        c.shifted = true;
+        c.box = s0.box;
+        c.endX = s0.endX;
+        c.endY = s0.endY;
+        const RECT all{int16_t(left), s0.box.top, int16_t(right), s0.box.bottom};
+        c.hidden = !RectVisible(dc, &all);
     }
+
+    bool lastLeftOut = false;
+    int16_t endX = 0, endY = 0;
+    for (int k = 0; k <= lastRepetition; ++k)
+        for (int16_t j = first; j < end; ++j) {
+            const Copies& c = copies[j];
+            if (c.shifted) {
+                const int16_t shift = int16_t(k * step);
+                const RECT box{int16_t(c.box.left + shift), c.box.top, int16_t(c.box.right + shift), c.box.bottom};
+                if (c.hidden || !RectVisible(dc, &box)) {
+                    lastLeftOut = true;
+                    endX = int16_t(c.endX + shift);
+                    endY = c.endY;
+                    continue;
+                }
+            }
+            const Placement p = place(set, j, k, tallFloors, x, y);
+            const BuildingShape b = shapeOf(setIndex, p);
+            if (!c.shifted && b.boxed && !RectVisible(dc, &b.box)) {
+                lastLeftOut = true;
+                endX = b.endX;
+                endY = b.endY;
+                continue;
+            }
+            drawBuilding(dc, setIndex, p.rows, b);
+            lastLeftOut = false;
+        }
+    if (lastLeftOut) MoveTo(dc, endX, endY);
 }

@@ -330,6 +330,23 @@ inline bool pointsOutsideClip(const raster::Clip& clip, int x0, int y0, int x1, 
 
 } // namespace
 
+// Asked by a program before a group of calls that all draw inside the box: FALSE lets it leave
+// them out. Only a box wholly outside the DC's clip inside its surface is invisible, and only
+// while no tracer is installed: the trace is a record of every drawing call the program makes,
+// so while it runs every box counts as visible and nothing is left out of it. So does any box on
+// a DC not in use: the calls on it go on to the accounting, which reports them.
+BOOL RectVisible(HDC dc, const RECT* rect) {
+    if (!validDc(dc) || tracing()) return TRUE;
+    if (rect == nullptr) return FALSE;
+    const Win16Window* w = dc->window;
+    if (w == nullptr || w->destroyed) return FALSE;
+    const raster::Clip& c = dc->clip;
+    const raster::Clip inside{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, w->surface.width),
+                              std::min(c.bottom, w->surface.height)};
+    if (inside.left >= inside.right || inside.top >= inside.bottom) return FALSE;
+    return !outsideClip(inside, rect->left, rect->top, rect->right, rect->bottom);
+}
+
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!validDc(dc) || rect == nullptr || !validObject(brush) || brush->kind != K::Brush) return 0;
     if (tracing()) trace(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, brush);

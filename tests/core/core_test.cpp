@@ -312,6 +312,55 @@ TEST_F(CoreTest, ACallOutsideTheClipDrawsNothingAndOneReachingItDraws) {
     }
 }
 
+// RectVisible says FALSE only for a box wholly outside the DC's clip inside the surface, which a
+// program may then leave undrawn; while traced, and on a DC not in use, every box is visible.
+TEST_F(CoreTest, RectVisibleIsFalseOnlyWhereNothingWouldShow) {
+    const RECT clip{100, 100, 200, 150};
+    struct Case {
+        RECT box;
+        bool inPaint, onWindowDc; // the paint's DC is clipped to the region, a window DC is not
+        const char* what;
+    };
+    const Case cases[] = {
+        {{60, 120, 101, 130}, true, true, "reaches the left edge by one column"},
+        {{60, 120, 100, 130}, false, true, "a column short of the left edge"},
+        {{199, 120, 240, 130}, true, true, "reaches the right edge by one column"},
+        {{200, 120, 240, 130}, false, true, "right of the clip"},
+        {{120, 60, 130, 101}, true, true, "reaches the top edge by one row"},
+        {{120, 149, 130, 170}, true, true, "reaches the bottom edge by one row"},
+        {{130, 170, 120, 150}, false, true, "below the clip, corners swapped"},
+        {{101, 149, 60, 100}, true, true, "reaching it, corners swapped"},
+        {{460, 0, 600, 50}, false, false, "right of the client area"},
+        {{-50, -50, 0, 230}, false, false, "left of the client area"},
+        {{0, 229, 10, 300}, false, true, "reaches the client's last row"},
+    };
+    bool visible[std::size(cases)][2] = {};
+    handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_PAINT) return DefWindowProc(w, m, wp, lp);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        for (std::size_t i = 0; i < std::size(cases); ++i) visible[i][0] = RectVisible(dc, &cases[i].box);
+        EndPaint(w, &ps);
+        return 0;
+    };
+    for (const bool traced : {false, true}) {
+        if (traced) core::setGdiTracer([](const core::GdiCall&) {});
+        UpdateWindow(window);
+        core::expose(window, clip);
+        UpdateWindow(window);
+        HDC dc = GetDC(window);
+        for (std::size_t i = 0; i < std::size(cases); ++i) visible[i][1] = RectVisible(dc, &cases[i].box);
+        ReleaseDC(window, dc);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(visible[i][0], traced || cases[i].inPaint) << cases[i].what << " in the paint";
+            EXPECT_EQ(visible[i][1], traced || cases[i].onWindowDc) << cases[i].what << " on a window DC";
+        }
+        // A DC released is no longer in use: its calls reach the accounting, so nothing is left out.
+        EXPECT_TRUE(RectVisible(dc, &cases[1].box));
+        core::setGdiTracer(nullptr);
+    }
+}
+
 // A paint shows the backend the box of what it may have changed, inside its update region.
 TEST_F(CoreTest, APaintPresentsOnlyWhatItChanged) {
     paintBlack(); // the first paint erases the whole client area

@@ -2,6 +2,8 @@
 // their repetitions, zoom and odd column widths, and placing a set at a click: the record it
 // writes, the window drawing and repaint it causes, and the refusal when the table is full.
 #include <algorithm>
+#include <climits>
+#include <random>
 
 #include "render/buildings.h"
 #include "render_fixture.h"
@@ -284,6 +286,128 @@ TEST_F(PlaceTest, TallRowsComeFromTheGeneratorOrAreFive) {
     scene.randomTallFloors = 0;
     placeBuildingSet(window, 10, 10);
     EXPECT_EQ(scene.buildingSets[40].tallFloors, 5);
+}
+
+// Without a tracer the drawing leaves out the buildings the clip cannot show; the picture and the
+// current position it leaves must be those of drawing every call, as it does while traced. Random
+// scenes on windows of several sizes, with sets near the window's edges and near where 16-bit
+// coordinates wrap, odd parameters, whole paints and paints of a part, and drawings on a window
+// DC outside any paint.
+class CulledDrawingTest : public RenderTest {};
+
+TEST_F(CulledDrawingTest, LeavingOutHiddenBuildingsChangesNoPixelAndNoPosition) {
+    std::mt19937 random(21);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto coordinate = [&]() -> int16_t {
+        switch (between(0, 3)) {
+        case 0: return int16_t(between(INT16_MIN, INT16_MIN + 2000));
+        case 1: return int16_t(between(INT16_MAX - 2000, INT16_MAX));
+        default: return int16_t(between(-800, 1200));
+        }
+    };
+    const struct {
+        int width, height;
+    } sizes[] = {{460, 230}, {1, 1}, {700, 120}, {120, 500}};
+    const float zooms[] = {1.0f, 2.0f, 1.5f, 0.5f, 3.0f, -1.0f};
+    const int16_t columnCounts[] = {10, 1, 37, 0, -3};
+    open();
+    for (int round = 0; round < 48; ++round) {
+        const auto& size = sizes[round % 4];
+        core::resizeClient(window, size.width, size.height);
+        scene.zoom = zooms[between(0, 5)];
+        scene.windowColumns = columnCounts[between(0, 4)];
+        scene.perspective = float(between(-50, 300)) / 10;
+        scene.sideGap = int16_t(between(-300, 300));
+        scene.setsPerClick = int16_t(between(-1, 9));
+        scene.omitTallBuilding = int16_t(between(0, 1));
+        for (int j = 0; j < 3; ++j) {
+            scene.sideFloors[j] = int16_t(between(-2, 30));
+            scene.buildingWidths[j] = int16_t(between(-50, 400));
+            scene.buildingDepths[j] = int16_t(between(-200, 600));
+        }
+        scene.lastSetIndex = 5;
+        for (int i = 0; i <= scene.lastSetIndex; ++i)
+            scene.buildingSets[i] = BuildingSet{int16_t(between(1, 3)), int16_t(between(-5, 99)),
+                                                int16_t(between(0, 30)), coordinate(), coordinate()};
+        scene.selectedSet = int16_t(between(0, 5));
+        const Scene start = scene;
+        const RECT part{int16_t(between(0, size.width)), int16_t(between(0, size.height)),
+                        int16_t(between(0, size.width)), int16_t(between(0, size.height))};
+        std::vector<uint32_t> pictures[2];
+        DWORD positions[2] = {};
+        for (const bool traced : {false, true}) {
+            if (traced) core::setGdiTracer([](const core::GdiCall&) {});
+            scene = start;
+            core::expose(window, RECT{0, 0, int16_t(size.width), int16_t(size.height)});
+            UpdateWindow(window);
+            scene = start;
+            core::expose(window, part);
+            UpdateWindow(window);
+            HDC dc = GetDC(window);
+            const BuildingSet& set = scene.buildingSets[0];
+            drawBuildingSet(dc, 0, set.tallFloors, set.x, set.y);
+            positions[traced] = MoveTo(dc, 0, 0);
+            ReleaseDC(window, dc);
+            pictures[traced] = core::surface(window)->pixels;
+            core::setGdiTracer({});
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "round " << round;
+        EXPECT_EQ(positions[0], positions[1]) << "round " << round;
+    }
+}
+
+// A set whose drawing reaches the window by its outermost pixel on one side must still be drawn;
+// a pixel further out, nothing shows. The set's pixel box is read off its traced calls at the
+// origin, then the set is moved so that the box reaches each edge by one pixel, or falls short.
+TEST_F(CulledDrawingTest, ASetReachingTheWindowByOnePixelIsDrawn) {
+    open(300, 200);
+    scene.setsPerClick = 3;
+    scene.lastSetIndex = 0;
+    scene.buildingSets[0] = BuildingSet{3, 9, 5, 0, 0};
+    const auto draw = [&](int16_t x, int16_t y) {
+        HDC dc = GetDC(window);
+        const RECT all{0, 0, 300, 200};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        drawBuildingSet(dc, 0, 5, x, y);
+        ReleaseDC(window, dc);
+        return core::surface(window)->pixels;
+    };
+    record();
+    draw(0, 0);
+    core::setGdiTracer({});
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; // pixels, inclusive
+    const auto take = [&](int x, int y) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    };
+    for (const core::GdiCall& c : calls) {
+        if (c.fn == "Rectangle") {
+            take(std::min(c.args[0], c.args[2]), std::min(c.args[1], c.args[3]));
+            take(std::max(c.args[0], c.args[2]) - 1, std::max(c.args[1], c.args[3]) - 1);
+        } else if (c.fn == "MoveTo" || c.fn == "LineTo") {
+            take(c.args[0], c.args[1]);
+        }
+    }
+    const struct {
+        const char* side;
+        int x, y; // where the set goes for its box to reach the window by one pixel
+        int outX, outY; // and the step that takes it a pixel further out
+    } sides[] = {
+        {"left", -right, 100 - (top + bottom) / 2, -1, 0},
+        {"right", 299 - left, 100 - (top + bottom) / 2, 1, 0},
+        {"top", 150 - (left + right) / 2, -bottom, 0, -1},
+        {"bottom", 150 - (left + right) / 2, 199 - top, 0, 1},
+    };
+    const std::vector<uint32_t> white(300 * 200, 0xffffffffu);
+    for (const auto& side : sides)
+        for (const int away : {0, 1}) {
+            const int16_t x = int16_t(side.x + away * side.outX), y = int16_t(side.y + away * side.outY);
+            const std::vector<uint32_t> culled = draw(x, y);
+            core::setGdiTracer([](const core::GdiCall&) {});
+            const std::vector<uint32_t> traced = draw(x, y);
+            core::setGdiTracer({});
+            EXPECT_TRUE(culled == traced) << side.side << (away ? ", a pixel out" : ", reaching");
+            EXPECT_EQ(traced == white, away == 1) << side.side << (away ? ", a pixel out" : ", reaching");
+        }
 }
 
 TEST_F(PlaceTest, AFullTableRefusesTheClickWithAMessageAndChangesNothing) {
