@@ -125,6 +125,14 @@ HGDIOBJ newObject(K kind, bool null, COLORREF color) {
 raster::Pen penOf(const Win16Dc* dc) { return raster::Pen{dc->pen->null, dc->pen->pixel}; }
 raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b->pixel}; }
 
+// The part of a DC's clip inside its window's surface, where its calls may draw.
+raster::Clip clipInSurface(const Win16Dc* dc) {
+    const raster::Clip& c = dc->clip;
+    const raster::Surface& s = dc->window->surface;
+    return raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
+                        std::min(c.bottom, s.height)};
+}
+
 // Window records live until the core is reset, so a DC's window pointer stays valid; a destroyed
 // window's surface is no longer drawn on. The calls go to the window's draw list, which is bound
 // to the surface's size while it is empty; the DC's clip inside the surface is worked out once
@@ -132,11 +140,9 @@ raster::Brush brushOf(const Win16GdiObject* b) { return raster::Brush{b->null, b
 [[gnu::noinline]] raster::DrawList* prepareList(Win16Dc* dc) {
     Win16Window* w = dc->window;
     const raster::Surface& s = w->surface;
-    const raster::Clip& c = dc->clip;
     readyDc = nullptr;
     openCell.dc = nullptr;
-    dc->drawClip = raster::Clip{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, s.width),
-                                std::min(c.bottom, s.height)};
+    dc->drawClip = clipInSurface(dc);
     dc->clipWidth = s.width;
     dc->clipHeight = s.height;
     raster::DrawList& list = w->drawing;
@@ -340,9 +346,7 @@ BOOL RectVisible(HDC dc, const RECT* rect) {
     if (rect == nullptr) return FALSE;
     const Win16Window* w = dc->window;
     if (w == nullptr || w->destroyed) return FALSE;
-    const raster::Clip& c = dc->clip;
-    const raster::Clip inside{std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, w->surface.width),
-                              std::min(c.bottom, w->surface.height)};
+    const raster::Clip inside = clipInSurface(dc);
     if (inside.left >= inside.right || inside.top >= inside.bottom) return FALSE;
     return !outsideClip(inside, rect->left, rect->top, rect->right, rect->bottom);
 }
