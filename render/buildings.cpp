@@ -189,25 +189,24 @@ void drawBuilding(HDC dc, int16_t setIndex, int16_t rows, const BuildingShape& b
     DeleteObject(pen);
 }
 
-// Building j of a set in repetition k: its rows, depth and corners, and whether a coordinate
-// wrapped on the way (then the repetitions are no longer shifted copies of each other).
+// The click point lies this many pixels above a set's base, and each building of a repetition
+// moves the next repetition this far to the right.
+int16_t zoomUnit() { return truncTo16(100 * double(scene.zoom)); }
+
+// Building j of a set in repetition k: its rows, depth and corners.
 struct Placement {
     int16_t rows, depth, left, top, right, bottom;
-    bool wrapped;
 };
 
 Placement place(const BuildingSet& set, int16_t j, int k, int16_t tallFloors, int16_t x, int16_t y) {
     const double zoom = scene.zoom;
-    const int16_t unit = truncTo16(100 * zoom); // the click point lies this far above the base
+    const int16_t unit = zoomUnit();
     Placement p{};
     p.bottom = wrap16(y + unit);
-    const long long repetition = x + (long long)k * set.buildingCount * unit;
-    long long left = repetition + truncTo16(j * zoom) * (10 * j + 100);
-    if (j > 0) left += scene.sideGap - 20;
-    const long long right = left + truncTo16(scene.buildingWidths[j] * zoom);
-    p.left = wrap16(left);
-    p.right = wrap16(right);
-    p.wrapped = p.left != left || p.right != right;
+    const int16_t repetition = wrap16(x + k * set.buildingCount * unit);
+    p.left = wrap16(repetition + truncTo16(j * zoom) * (10 * j + 100));
+    if (j > 0) p.left = wrap16(p.left + scene.sideGap - 20);
+    p.right = wrap16(p.left + truncTo16(scene.buildingWidths[j] * zoom));
     p.rows = j == 0 ? tallFloors : scene.sideFloors[j];
     p.depth = int16_t(scene.buildingDepths[j] * 2 / 100);
     const int16_t rise = wrap16(100 - set.floorHeight * p.rows);
@@ -253,18 +252,18 @@ void placeBuildingSet(HWND window, int16_t x, int16_t y) {
 }
 
 // A building wholly outside the DC's clip would draw nothing: it is left out (a paint of a small
-// window skips most of a large scene here). The repetitions of a building are copies of the first
-// one, each shifted by the same step, unless a coordinate wraps: then the box of the first is
+// window skips most of a large scene here). While no coordinate wraps, the repetitions of a
+// building are copies of the first one, each shifted by the same step: the box of the first is
 // shifted to each, and when the box from the first to the last holds nothing the clip shows, they
-// are all left out at once. The current position is left where the last building's last depth
-// line would have left it.
+// are all left out at once. Where a coordinate would wrap, each building is boxed on its own. The
+// current position is left where the last building's last depth line would have left it.
 void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, int16_t y) {
     if (!isTableIndex(setIndex) || scene.setsPerClick <= 0) return;
     const BuildingSet& set = scene.buildingSets[setIndex];
     const int16_t first = scene.omitTallBuilding > 0 ? scene.omitTallBuilding : 0;
     const int16_t end = set.buildingCount < tablePositions ? set.buildingCount : tablePositions;
     const int lastRepetition = scene.setsPerClick - 1;
-    const long long step = (long long)set.buildingCount * truncTo16(100 * double(scene.zoom));
+    const long long step = (long long)set.buildingCount * zoomUnit();
 
     struct Copies {
         bool shifted = false; // the repetitions are shifted copies of the first
@@ -273,12 +272,10 @@ void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, in
         int16_t endX = 0, endY = 0;
     } copies[tablePositions];
     for (int16_t j = first; j < end; ++j) {
-        const Placement p0 = place(set, j, 0, tallFloors, x, y);
-        if (p0.wrapped) continue;
-        const BuildingShape s0 = shapeOf(setIndex, p0);
+        const BuildingShape s0 = shapeOf(setIndex, place(set, j, 0, tallFloors, x, y));
         if (!s0.boxed) continue;
-        // The last copy's box, shifted from the first: when it fits, no coordinate of any copy
-        // wraps, since every one of them lies inside its copy's box.
+        // The last copy's box, shifted from the first: when it fits, every coordinate of every
+        // copy is the first one's shifted, without a wrap, since each lies inside its copy's box.
         const long long lastShift = lastRepetition * step;
         const long long left = std::min<long long>(s0.box.left, s0.box.left + lastShift);
         const long long right = std::max<long long>(s0.box.right, s0.box.right + lastShift);
