@@ -138,11 +138,10 @@ bool isLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Whether the file open as h, named path, may be used as drive C:'s: it lies in the drive folder
-// once links are followed. A file the system cannot name back is taken as its name says, unless
-// that name is a link.
-bool openedInDrive(HANDLE h, const std::string& path) {
-    const std::wstring file = finalPath(h);
+// Whether an open file, named path, whose final path is file, may be used as drive C:'s: it lies
+// in the drive folder once links are followed. A file the system cannot name back (file empty) is
+// taken as its name says, unless that name is a link.
+bool openedInDrive(const std::wstring& file, const std::string& path) {
     return file.empty() ? !isLink(path) : insideDrive(file);
 }
 
@@ -154,7 +153,7 @@ std::string saveTarget(const std::string& path) {
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return isLink(path) ? std::string() : path; // a link to nothing
     const std::wstring file = finalPath(h);
-    const bool inside = openedInDrive(h, path);
+    const bool inside = openedInDrive(file, path);
     CloseHandle(h);
     if (!inside) return {};
     return isLink(path) && !file.empty() ? utf8(file) : path;
@@ -209,7 +208,7 @@ std::FILE* openForReading(const std::string& path) {
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !openedInDrive(h, path)) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !openedInDrive(finalPath(h), path)) {
         CloseHandle(h);
         return nullptr;
     }
