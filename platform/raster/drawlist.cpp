@@ -163,9 +163,7 @@ void DrawList::drawAhead() {
         }
         const Box changed = p.sorted();
         const int band = i - p.runCount;
-        if (changed.empty() || band < (changed.top >> p.bandShift) || band > ((changed.bottom - 1) >> p.bandShift))
-            return;
-        p.renderBand(band, p.scratch[worker], changed);
+        if (p.reaches(changed, band)) p.renderBand(band, p.scratch[worker], changed);
     };
     detail::post(runs + bandCount_, runs, task, &ahead_);
 }
@@ -394,7 +392,7 @@ DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end
     // A scratch for each worker a run may use; one that is never used allocates nothing.
     scratch_.resize(std::max(scratch_.size(), std::size_t(detail::workerCount())));
     return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), runs_.data(), scratch_.data(), &s, begin,
-                end, runs, width_, height_, bandShift_, bandRows_, 0, Box{}};
+                end, runs, width_, height_, bandShift_, bandRows_, Box{}};
 }
 
 Box DrawList::render(Surface& s) {
@@ -423,19 +421,23 @@ Box DrawList::render(Surface& s) {
             // Small paints are drawn on this thread: waking others would cost more than it saves.
             const int64_t area = int64_t(sorted.right - sorted.left) * (sorted.bottom - sorted.top);
             const bool spread = area >= (int64_t(1) << 17) && last > first;
-            pass.firstBand = first;
             pass.changed = sorted;
             auto band = [](void* context, int i, int worker) {
                 const Pass& p = *static_cast<const Pass*>(context);
-                p.renderBand(p.firstBand + i, p.scratch[worker], p.changed);
+                if (p.reaches(p.changed, i)) p.renderBand(i, p.scratch[worker], p.changed);
             };
+            // A task for every band, as for the parts drawn ahead, so that each band falls to
+            // the thread that drew it in those parts (see runTasks). A list drawn ahead is likely
+            // followed by another as long: the threads look for it for a moment.
             if (spread)
-                detail::runTasks(last - first + 1, band, &pass);
+                detail::runTasks(bandCount_, band, &pass, begin > 0);
             else
-                for (int i = 0; i <= last - first; ++i) band(&pass, i, 0);
+                for (int i = first; i <= last; ++i) band(&pass, i, 0);
         }
-        // A list drawn ahead wakes the threads with its first part.
-        wakeAt_ = runs > 1 && begin == 0 ? n - n / 4 : SIZE_MAX;
+        // A list as long as one drawn ahead wakes the threads with its first record, so that
+        // they are at work when its first part is handed to them; a long one not drawn ahead,
+        // once it is three quarters as long as this one.
+        wakeAt_ = begin > 0 ? 1 : runs > 1 ? n - n / 4 : SIZE_MAX;
     }
     records_.clear();
     ++changes_;

@@ -221,14 +221,17 @@ private:
         std::size_t begin, end;
         int runCount;
         int width, height, bandShift, bandRows;
-        int firstBand; // the band of the first band task
-        Box changed;   // the box of what the runs may change, once they are sorted (see sorted)
+        Box changed; // the box of what the runs may change, once they are sorted (see sorted)
 
         bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
         bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
         Box coverOf(const Record& r) const;
         void sortRun(int run) const;
         Box sorted() const; // the box of the runs' changes
+        // True when band holds a row of changed (the box of what the pass changes).
+        bool reaches(const Box& changed, int band) const {
+            return !changed.empty() && band >= (changed.top >> bandShift) && band <= ((changed.bottom - 1) >> bandShift);
+        }
         void renderBand(int band, Scratch& scratch, const Box& changed) const;
         void draw(const Record& r, int top, int bottom) const;
     };

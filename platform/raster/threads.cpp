@@ -249,7 +249,10 @@ private:
             job.generation = ++generation_;
             job_ = job;
             finished_.store(0, std::memory_order_relaxed);
-            ticket_.store(uint64_t(job.generation) << 32, std::memory_order_release);
+            const uint64_t generation = uint64_t(job.generation) << 32;
+            ticket_.store(generation, std::memory_order_release);
+            for (int k = 0; k < job.helpers; ++k)
+                shares_[std::size_t(k)].ticket.store(generation | uint32_t(shareBegin(job, k)), std::memory_order_release);
         }
         published_.store(job.generation, std::memory_order_release);
         return job;
@@ -286,23 +289,50 @@ private:
         return helpers;
     }
 
-    // Takes the tasks of the run one by one while there are any. The ticket holds the run's
-    // generation beside the next task, so a thread that wakes late, after the last task was taken
-    // or the run is over, takes nothing: the caller waits for the tasks, not for the threads.
+    // The tasks of a run's first step are taken one by one from one ticket; the rest are split
+    // into a share per thread beside the caller, each a range of tasks in order. A thread takes
+    // its own share first, then what is left of the others'; the caller takes only what is left.
+    // The bands of a frame fall into the same shares in every render of it, so a thread mostly
+    // draws rows it drew last time, which are still in its core's cache.
+    static int sharedTasks(const Job& job) { return job.second < job.tasks ? job.second : 0; }
+    static int shareBegin(const Job& job, int k) {
+        const int first = sharedTasks(job);
+        return first + int(int64_t(job.tasks - first) * k / job.helpers);
+    }
+
+    // Takes the tasks of the run while there are any. Each ticket holds the run's generation
+    // beside its next task, so a thread that wakes late, after the last task was taken or the
+    // run is over, takes nothing: the caller waits for the tasks, not for the threads.
     void work(const Job& job, int worker) {
+        const uint64_t generation = uint64_t(job.generation) << 32;
+        const int first = sharedTasks(job);
         for (;;) {
             uint64_t t = ticket_.load(std::memory_order_acquire);
-            if (uint32_t(t >> 32) != job.generation || int(uint32_t(t)) >= job.tasks) return;
-            if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-            const int task = int(uint32_t(t));
-            if (task >= job.second) waitFirstStep(job);
-            job.task(job.context, task, worker);
-            const int finished = finished_.fetch_add(1, std::memory_order_acq_rel) + 1;
-            if (finished == job.second || finished == job.tasks) {
-                std::lock_guard lock(mutex_);
-                if (finished == job.second) firstStepDone_.notify_all();
-                if (finished == job.tasks) done_.notify_one();
+            if ((t & ~uint64_t(UINT32_MAX)) != generation || int(uint32_t(t)) >= first) break;
+            if (ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) runTask(job, int(uint32_t(t)), worker);
+        }
+        const int home = worker > 0 ? worker - 1 : 0;
+        for (int i = 0; i < job.helpers; ++i) {
+            const int k = (home + i) % job.helpers;
+            const int end = shareBegin(job, k + 1);
+            std::atomic<uint64_t>& ticket = shares_[std::size_t(k)].ticket;
+            for (;;) {
+                uint64_t t = ticket.load(std::memory_order_acquire);
+                if ((t & ~uint64_t(UINT32_MAX)) != generation) return;
+                if (int(uint32_t(t)) >= end) break;
+                if (ticket.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) runTask(job, int(uint32_t(t)), worker);
             }
+        }
+    }
+
+    void runTask(const Job& job, int task, int worker) {
+        if (task >= job.second) waitFirstStep(job);
+        job.task(job.context, task, worker);
+        const int finished = finished_.fetch_add(1, std::memory_order_acq_rel) + 1;
+        if (finished == job.second || finished == job.tasks) {
+            std::lock_guard lock(mutex_);
+            if (finished == job.second) firstStepDone_.notify_all();
+            if (finished == job.tasks) done_.notify_one();
         }
     }
 
@@ -367,6 +397,12 @@ private:
     Job posted_; // the posted run not yet waited for (no tasks: none); the caller's only
     std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
     std::atomic<uint64_t> ticket_{0};
+    // The next task of each thread's share (see work), on cache lines of their own: a run has
+    // 63 threads beside the caller at most.
+    struct alignas(64) Share {
+        std::atomic<uint64_t> ticket{0};
+    };
+    Share shares_[64];
     std::atomic<int> finished_{0};
 };
 

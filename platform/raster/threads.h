@@ -21,15 +21,17 @@ void failThreadStartsAfter(int starts);
 // Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
 // workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with
 // the same worker. Returns when every task is done. more says that another run follows at once:
-// the threads then look for it for a moment before they sleep.
+// the threads then look for it for a moment before they sleep. Each thread beside the caller
+// has a share of the tasks, a range in order, which it takes before helping with the others':
+// runs of the same count give a thread mostly the same tasks each time.
 void runTasks(int tasks, Task task, void* context, bool more = false);
 
 // Starts task(context, i, worker) for every i in [0, tasks) on the other threads and returns at
 // once: the calling thread goes on with its own work meanwhile. The tasks from second on start
 // once every task before second is done (a run in two steps, the second reading what the first
 // wrote). worker is in [1, workerCount()), or 0 for the caller when it helps in waitPosted.
-// One posted run at a time: a post or a run first waits for the one before. With one worker the
-// tasks run here, before post returns.
+// One posted run at a time: a post or a run first waits for the one before. The tasks from second
+// on are shared out as in runTasks. With one worker the tasks run here, before post returns.
 void post(int tasks, int second, Task task, void* context);
 // True when the posted run (if any) is done; what its tasks wrote is then seen here.
 bool postedDone();
