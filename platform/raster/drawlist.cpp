@@ -151,7 +151,8 @@ void DrawList::drawAhead() {
     }
     aheadAt_ = end + aheadRecords + 1;
     const int runs = int(std::clamp<std::size_t>((end - begin) / recordsPerRun, 1, std::size_t(workers - 1)));
-    ahead_ = passOver(*target_, begin, end, runs);
+    ahead_ = passOver(*target_, begin, end, runs, aheadRuns_);
+    ahead_.scratch = workerScratch();
     drawnAhead_ = end;
     aheadPosted_ = true;
     // The runs first, then every band: a band the part does not reach returns at once.
@@ -387,34 +388,50 @@ void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) 
     }
 }
 
-DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end, int runs) {
-    if (runs_.size() < std::size_t(runs)) runs_.resize(std::size_t(runs));
-    // A scratch for each worker a run may use; one that is never used allocates nothing.
-    scratch_.resize(std::max(scratch_.size(), std::size_t(detail::workerCount())));
-    return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), runs_.data(), scratch_.data(), &s, begin,
+DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end, int runs,
+                                  std::vector<Run>& storage) {
+    if (storage.size() < std::size_t(runs)) storage.resize(std::size_t(runs));
+    return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), storage.data(), nullptr, &s, begin,
                 end, runs, width_, height_, bandShift_, bandRows_, Box{}};
 }
 
+DrawList::Scratch* DrawList::workerScratch() {
+    // A scratch for each worker a run may use; one that is never used allocates nothing.
+    scratch_.resize(std::max(scratch_.size(), std::size_t(detail::workerCount())));
+    return scratch_.data();
+}
+
 Box DrawList::render(Surface& s) {
-    finishAhead();
     // The parts drawn ahead went to the target: another surface gets the whole list.
-    std::size_t begin = drawnAhead_;
-    Box changed = aheadChanged_;
-    if (&s != target_) begin = 0, changed = Box{};
+    if (&s != target_) finishAhead();
+    const std::size_t begin = &s == target_ ? drawnAhead_ : 0;
+    Box changed;
     if (begin < records_.size() && s.width == width_ && s.height == height_ &&
         s.pixels.size() >= std::size_t(width_) * std::size_t(height_) && bandCount_ > 0) {
         // Long lists are sorted in a run per thread, the runs in the order of the list.
         const std::size_t n = records_.size() - begin;
         const int runs =
             n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerRun)) : 1;
-        Pass pass = passOver(s, begin, records_.size(), runs);
-        auto sort = [](void* context, int i, int) { static_cast<const Pass*>(context)->sortRun(i); };
-        if (runs > 1)
-            detail::runTasks(runs, sort, &pass, true);
-        else
-            sort(&pass, 0, 0);
+        Pass pass = passOver(s, begin, records_.size(), runs, runs_);
+        // While the threads still draw the last part ahead, this thread sorts runs of the rest;
+        // the runs left when they are done are sorted on them.
+        struct Sorting {
+            Pass* pass;
+            int first;
+        } sorting{&pass, 0};
+        while (sorting.first < runs && aheadPosted_ && !detail::postedDone()) pass.sortRun(sorting.first++);
+        finishAhead();
+        auto sort = [](void* context, int i, int) {
+            const Sorting& part = *static_cast<const Sorting*>(context);
+            part.pass->sortRun(part.first + i);
+        };
+        if (runs - sorting.first > 1)
+            detail::runTasks(runs - sorting.first, sort, &sorting, true);
+        else if (sorting.first < runs)
+            sort(&sorting, 0, 0);
         const Box sorted = pass.sorted();
-        changed = unite(changed, sorted);
+        changed = sorted;
+        pass.scratch = workerScratch();
 
         if (!sorted.empty()) {
             const int first = sorted.top >> bandShift_, last = (sorted.bottom - 1) >> bandShift_;
@@ -439,6 +456,8 @@ Box DrawList::render(Surface& s) {
         // once it is three quarters as long as this one.
         wakeAt_ = begin > 0 ? 1 : runs > 1 ? n - n / 4 : SIZE_MAX;
     }
+    finishAhead();
+    if (&s == target_) changed = unite(changed, aheadChanged_);
     records_.clear();
     ++changes_;
     restartAhead();

@@ -235,7 +235,10 @@ private:
         void renderBand(int band, Scratch& scratch, const Box& changed) const;
         void draw(const Record& r, int top, int bottom) const;
     };
-    Pass passOver(Surface& s, std::size_t begin, std::size_t end, int runs);
+    // A pass over records begin..end-1 sorted into storage; its scratch is set apart.
+    Pass passOver(Surface& s, std::size_t begin, std::size_t end, int runs, std::vector<Run>& storage);
+    // The scratch of every worker, grown to their count: only while no part is drawn ahead.
+    Scratch* workerScratch();
 
     int width_ = 0;
     int height_ = 0;
@@ -247,7 +250,8 @@ private:
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
-    std::vector<Run> runs_;          // the runs of the list being rendered, in order
+    std::vector<Run> runs_;          // the runs of the render at the end, in order
+    std::vector<Run> aheadRuns_;     // those of the part being drawn ahead
     std::vector<Scratch> scratch_;   // per thread
     // The threads take tens of microseconds to wake: when the list's last render was long
     // enough to be sorted on them, they are woken once this list is three quarters as long.

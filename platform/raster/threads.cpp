@@ -102,6 +102,7 @@ void post(int tasks, int, Task task, void* context) { runTasks(tasks, task, cont
 bool postedDone() { return true; }
 void waitPosted() {}
 void failThreadStartsAfter(int) {}
+void postedLooksBusy(int) {}
 
 #else
 
@@ -197,8 +198,13 @@ public:
         wake_.notify_one();
     }
 
-    bool postedDone() const {
-        return posted_.tasks == 0 || finished_.load(std::memory_order_acquire) == posted_.tasks;
+    bool postedDone() {
+        if (posted_.tasks == 0) return true;
+        if (busyLooks_ > 0) {
+            --busyLooks_;
+            return false;
+        }
+        return finished_.load(std::memory_order_acquire) == posted_.tasks;
     }
 
     void waitPosted() {
@@ -223,6 +229,8 @@ public:
     // The most threads beside the caller that a run may have: fewer than asked for once the
     // system refused to start one.
     int helperLimit() const { return helperLimit_; }
+
+    void looksBusy(int looks) { busyLooks_ = std::max(looks, 0); }
 
     void failStartsAfter(int starts) {
         startsBeforeFailing_ = starts;
@@ -393,6 +401,7 @@ private:
     uint32_t alert_ = 0; // counts the calls to expect
     int helperLimit_ = INT32_MAX;
     int startsBeforeFailing_ = -1; // tests: the thread starts that succeed before they fail
+    int busyLooks_ = 0;            // tests: the looks at a posted run that find it busy
     Job job_;
     Job posted_; // the posted run not yet waited for (no tasks: none); the caller's only
     std::atomic<uint32_t> published_{0}; // the generation of the last job, read without the lock
@@ -436,6 +445,7 @@ void post(int tasks, int second, Task task, void* context) { pool().post(tasks, 
 bool postedDone() { return pool().postedDone(); }
 void waitPosted() { pool().waitPosted(); }
 void failThreadStartsAfter(int starts) { pool().failStartsAfter(starts); }
+void postedLooksBusy(int looks) { pool().looksBusy(looks); }
 
 #endif
 

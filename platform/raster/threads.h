@@ -17,6 +17,9 @@ int automaticThreads(const char* setting, int cpus);
 // Tests: the pool's next thread starts after this many fail, as when the system refuses a
 // thread (-1: none fail, and the pool may grow again).
 void failThreadStartsAfter(int starts);
+// Tests: the next looks calls of postedDone() while a run is posted answer false, as when its
+// threads are slow (0: none).
+void postedLooksBusy(int looks);
 
 // Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
 // workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with

@@ -4,6 +4,7 @@
 // more threads; the pixels must be the same. The seed is printed; BRENVALE_SEED repeats one.
 
 #include "platform/raster/drawlist.h"
+#include "platform/raster/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,21 @@ TEST(DrawList, aLongListDrawnAheadEqualsDrawingAtOnce) {
         // Both cases are only worth their names when parts were drawn ahead into the target.
         EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
             << "nothing was drawn ahead";
+
+        // Threads slow to draw the first part: no other part is handed to them, and at the
+        // render the caller sorts runs of the rest while it waits, the ones left going to the
+        // threads once the part is done (all of them, two, none).
+        for (const int looks : {INT_MAX, 2, 0}) {
+            raster::detail::postedLooksBusy(INT_MAX);
+            list.bind(width, height, &target);
+            std::fill(target.pixels.begin(), target.pixels.end(), 0xffffffffu);
+            for (const Call& c : calls) c.record(list);
+            raster::detail::postedLooksBusy(looks);
+            const raster::Box slow = list.render(target);
+            raster::detail::postedLooksBusy(0);
+            EXPECT_EQ(firstDifference(expected, target), "") << threads << " threads, slow, " << looks << " looks";
+            EXPECT_EQ(changedOutside(target, 0xffffffffu, slow), "") << threads << " threads, slow, " << looks << " looks";
+        }
     }
     raster::setRenderThreads(0);
 }
