@@ -264,6 +264,8 @@ void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, in
     const int16_t end = set.buildingCount < tablePositions ? set.buildingCount : tablePositions;
     const int lastRepetition = scene.setsPerClick - 1;
     const long long step = (long long)set.buildingCount * zoomUnit();
+    // How far repetition k lies to the right of the first, in 16 bits as the drawing adds it.
+    const auto shiftOf = [step](int k) { return int16_t(k * step); };
 
     struct Copies {
         bool shifted = false; // the repetitions are shifted copies of the first
@@ -289,13 +291,24 @@ void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, in
         c.hidden = !RectVisible(dc, &all);
     }
 
+    // A set the clip shows nothing of (most of a large scene in a small window) only moves the
+    // current position to where its last building would have left it.
+    const bool allHidden = first < end && std::all_of(copies + first, copies + end, [](const Copies& c) {
+        return c.shifted && c.hidden;
+    });
+    if (allHidden) {
+        const Copies& last = copies[end - 1];
+        MoveTo(dc, int16_t(last.endX + shiftOf(lastRepetition)), last.endY);
+        return;
+    }
+
     bool lastLeftOut = false;
     int16_t endX = 0, endY = 0;
     for (int k = 0; k <= lastRepetition; ++k)
         for (int16_t j = first; j < end; ++j) {
             const Copies& c = copies[j];
             if (c.shifted) {
-                const int16_t shift = int16_t(k * step);
+                const int16_t shift = shiftOf(k);
                 const RECT box{int16_t(c.box.left + shift), c.box.top, int16_t(c.box.right + shift), c.box.bottom};
                 if (c.hidden || !RectVisible(dc, &box)) {
                     lastLeftOut = true;
