@@ -299,7 +299,8 @@ private:
 
     // The tasks of a run's first step are taken one by one from one ticket; the rest are split
     // into a share per thread beside the caller, each a range of tasks in order. A thread takes
-    // its own share first, then what is left of the others'; the caller takes only what is left.
+    // its own share first, then what is left of the others'; the caller, which has no share of
+    // its own (it is away recording while a posted run starts), begins with the first thread's.
     // The bands of a frame fall into the same shares in every render of it, so a thread mostly
     // draws rows it drew last time, which are still in its core's cache.
     static int sharedTasks(const Job& job) { return job.second < job.tasks ? job.second : 0; }
