@@ -216,10 +216,12 @@ TEST_F(RecordTest, CheckStopsAtTheFirstFailureAndNamesItsLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status == 0 ? 0 : 1) << r.err;
     }
     // A snapshot equal to its golden writes nothing over it.
-    const Outcome made = run("click 100 150\nsnapshot same.png\n", "d");
+    // Both runs fix the clock: the set's floors are drawn from it, and the runs may fall on
+    // either side of a second.
+    const Outcome made = run("time 7\nclick 100 150\nsnapshot same.png\n", "d");
     ASSERT_EQ(made.status, 0);
     const auto written = fs::last_write_time(dir / "same.png");
-    const Outcome same = run("click 100 150\nsnapshot same.png\n", "d", {}, false, true);
+    const Outcome same = run("time 7\nclick 100 150\nsnapshot same.png\n", "d", {}, false, true);
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(fs::last_write_time(dir / "same.png"), written);
 }
