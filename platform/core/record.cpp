@@ -84,17 +84,17 @@ bool readCarriedFile(const CarriedFile& f, CarriedFile& now) {
 }
 
 // Writes a `file` line for a carried file that changed since the recorder last knew it: first
-// seen, or changed or removed by another program. What the program saves itself is known at
-// once (recordFileWritten): a replay's save writes the same bytes.
+// seen, or changed or removed by another program. A file first seen absent gets its line too:
+// the replay then runs on a drive of its own without it, not on whatever drive C: it finds.
+// What the program saves itself is known at once (recordFileWritten): a replay's save writes
+// the same bytes.
 void noteCarriedFile(CarriedFile& f) {
     CarriedFile now;
     if (!readCarriedFile(f, now)) return; // tried again before the next input
     const bool same = f.known && now.exists == f.exists && now.content == f.content;
-    // A file first seen absent needs no line: a replay's drive starts without it.
-    const bool needsLine = !same && (f.known || now.exists);
     now.known = true;
     f = std::move(now);
-    if (needsLine)
+    if (!same)
         writeLine("file " + quotedBytes(f.dosPath) + ' ' + (f.exists ? quotedBytes(f.content) : "absent"));
 }
 

@@ -35,14 +35,7 @@ protected:
         options.framesDir = frames.empty() ? std::string() : (dir / frames).string();
         options.check = check;
         if (check) options.goldenDir = dir.string();
-        std::ostringstream out, err;
-        Outcome r;
-        replay::Session runner(options, "t", out, err);
-        if (record) runner.setRecordSink([&r](const std::string& line) { r.recording += line; });
-        r.status = runner.run(script);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runSession(options, script, record);
     }
 
     std::vector<std::string> framePictures(const std::string& frames) {
@@ -99,7 +92,8 @@ TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
         ASSERT_EQ(original.status, 0) << original.err;
         for (const char* cooked : {"\nclick ", "\nkey ", "\ntype ", "\nrclick "})
             EXPECT_EQ(original.recording.find(cooked), std::string::npos) << cooked << " in\n" << original.recording;
-        ASSERT_EQ(original.recording.rfind("time ", 0), 0u) << original.recording;
+        // The session began with no settings file, and the recording says so before the clock.
+        ASSERT_EQ(original.recording.rfind("file \"c:\\\\brenvale.dat\" absent\ntime ", 0), 0u) << original.recording;
         const Outcome replayed = run(original.recording + "dump scene\n", "b", "frames-b");
         ASSERT_EQ(replayed.status, 0) << replayed.err << "\n" << original.recording;
         const auto a = framePictures("frames-a");

@@ -17,6 +17,8 @@ constexpr const char* usage =
     "happens as JSON Lines. --frames writes every presented frame to DIR as a numbered PNG, with\n"
     "frames.json saying which script line each shows. --check prints nothing but the first\n"
     "failed expect or snapshot (compared with the picture beside the script) as SCRIPT:LINE.\n"
+    "Without --drive-c DIR the session runs on a copy of your drive C: (an empty drive when the\n"
+    "script has file lines), removed at the end, so a replay never writes into your files.\n"
     "Exit status: 0, 1 when an expect failed or the GDI object accounting found a fault, 2 for a\n"
     "script error.\n";
 

@@ -1,5 +1,5 @@
-// recorded.cpp: what the runner does for recorded sessions: the files a recording places on
-// drive C: (on a drive of their own unless --drive-c names one), every presented frame as a
+// recorded.cpp: what the runner does for recorded sessions: a drive C: of the session's own
+// unless --drive-c names one, the files a recording places there, every presented frame as a
 // numbered PNG with an index of frame to script line, and --check's report of the first failure.
 #include <algorithm>
 #include <cstdio>
@@ -14,22 +14,86 @@
 
 namespace replay {
 
-// A script that places files gets a fresh drive C: when none was named, so a replay never
-// writes over the user's own settings file.
+namespace {
+
+namespace fs = std::filesystem;
+
+// Host paths are UTF-8 in the program's file layer on every host.
+fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string utf8Text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Copies one file of the user's drive C: as the program would read it: a regular file, or a link
+// that leads to one inside the drive; nothing is opened that could wait (a FIFO, a device).
+// False only when the copy could not be written; a file the program could not read is left out.
+bool copyDriveFile(const fs::path& from, const fs::path& to) {
+    std::FILE* in = hostfiles::openForReading(utf8Text(from));
+    if (in == nullptr) return true;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    char buffer[65536];
+    std::size_t n = 0;
+    while (out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.write(buffer, std::streamsize(n));
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    out.close();
+    if (readFailed) fs::remove(to);
+    return bool(out);
+}
+
+// Copies the user's drive C: (the folder the program would use) into copy: its folders and the
+// files the program could read. Links to folders are not followed, so the copy stays inside the
+// drive and ends. A drive that is not there gives an empty copy.
+bool copyUsersDrive(const std::string& root, const fs::path& copy, std::string& error) {
+    std::error_code ec;
+    const fs::path drive = utf8Path(root);
+    if (root.empty() || !fs::is_directory(fs::symlink_status(drive, ec))) return true;
+    fs::recursive_directory_iterator it(drive, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path target = copy / it->path().lexically_relative(drive);
+        const fs::file_type type = it->symlink_status(ec).type();
+        if (ec) break;
+        if (type == fs::file_type::directory) {
+            fs::create_directory(target, ec);
+        } else if ((type == fs::file_type::regular || type == fs::file_type::symlink) &&
+                   !copyDriveFile(it->path(), target)) {
+            error = "cannot copy " + utf8Text(it->path());
+            return false;
+        }
+    }
+    if (ec) error = "cannot copy drive C: " + root + ": " + ec.message();
+    return !ec;
+}
+
+} // namespace
+
+// Without --drive-c a session runs on a drive C: of its own, so a replay never writes over the
+// user's files: an empty one for a script that places files, else a copy of the user's drive C:
+// (a load still finds the user's scene). It is removed at the end.
 void Session::prepareDrive() {
     if (!options.driveC.empty()) return;
     const bool placesFiles = std::any_of(script.commands.begin(), script.commands.end(),
                                          [](const Command& c) { return c.op == Op::File; });
-    if (!placesFiles) return;
     std::error_code ec;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    // The program ignores a relative drive folder and would fall back on the user's own: a
+    // relative TMPDIR is taken from here.
+    const fs::path temporary = fs::absolute(fs::temp_directory_path(ec), ec);
     std::random_device random;
     for (int attempt = 0; !ec && attempt < 100 && temporaryDrive.empty(); ++attempt) {
-        const std::filesystem::path folder = temporary / ("brenvale-replay-" + std::to_string(random()));
-        if (std::filesystem::create_directory(folder, ec)) temporaryDrive = folder.string();
+        const fs::path folder = temporary / ("brenvale-replay-" + std::to_string(random()));
+        if (fs::create_directory(folder, ec)) temporaryDrive = folder.string();
     }
     if (temporaryDrive.empty()) {
-        failScript(0, "cannot make a drive C: for the script's files");
+        failScript(0, "cannot make a drive C: for the session");
+        return;
+    }
+    // The copy holds the user's settings: it is the user's alone, as the drive folder is.
+    fs::permissions(temporaryDrive, fs::perms::owner_all, ec);
+    std::string error;
+    if (!placesFiles && !copyUsersDrive(hostfiles::driveRoot(), temporaryDrive, error)) {
+        failScript(0, error);
         return;
     }
     hostfiles::setDriveFolder(temporaryDrive);
