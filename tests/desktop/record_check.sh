@@ -28,8 +28,7 @@ startXvfb
 start() {
   BRENVALE_DRIVE_C="$work/desktop-c" "$brenvale" --record "$1" > "$work/brenvale.log" 2>&1 &
   programPid=$!
-  waitFor visibleWindow "^'Brenvale' tool" || fail "the window did not open"
-  window=$(visibleWindow "^'Brenvale' tool")
+  waitForMainWindow
   focusMain
   eval "$(xdotool getwindowgeometry --shell "$window")"
   barHeight=$((HEIGHT - 230))

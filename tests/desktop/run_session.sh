@@ -68,9 +68,7 @@ startXvfb
 BRENVALE_DRIVE_C="$work/desktop-c" "$brenvale" > "$work/brenvale.log" 2>&1 &
 programPid=$!
 
-waitFor visibleWindow "^'Brenvale' tool" || fail "the window did not open"
-window=$(visibleWindow "^'Brenvale' tool")
-[ -n "$window" ] || fail "the window did not open"
+waitForMainWindow
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "the title is \"$(xdotool getwindowname "$window")\""
 
 focusMain

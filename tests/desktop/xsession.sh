@@ -37,6 +37,18 @@ startXvfb() {
 
 # The first visible window whose name matches a pattern; fails when there is none.
 visibleWindow() { w=$(xdotool search --onlyvisible --name "$1" | head -n 1); [ -n "$w" ] && echo "$w"; }
+
+# Waits for the program's main window and keeps it in $window. When none comes, the failure says
+# whether the program still runs and what it printed to $work/brenvale.log, since the test's
+# folder is gone afterwards.
+waitForMainWindow() {
+  window=""
+  waitFor visibleWindow "^'Brenvale' tool" && window=$(visibleWindow "^'Brenvale' tool")
+  [ -n "$window" ] && return 0
+  state="has ended"
+  kill -0 "$programPid" 2>/dev/null && state="still runs"
+  fail "the window did not open (the program $state; it printed: $(tail -n 5 "$work/brenvale.log" 2>/dev/null))"
+}
 hasFocus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
 # Gives the program's window ($window) the keyboard.
