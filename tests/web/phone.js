@@ -19,7 +19,8 @@ async function clientNow(v) {
 }
 
 // Nothing scrolls sideways or down; the window, the key strip and the tools lie one under the
-// other inside the screen; the menu rows and the grip are finger-sized.
+// other inside the screen, or, held sideways, the strip and the tools beside the window; the
+// menu rows and the grip are finger-sized.
 async function checkFits(v, what) {
   const layout = await v.page.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
@@ -31,9 +32,15 @@ async function checkFits(v, what) {
   const where = `${what}: ${JSON.stringify(layout)}`;
   check(layout.scrollWidth <= layout.width && layout.scrollHeight <= layout.height, `the page scrolls, ${where}`);
   check(layout.frame.left >= 0 && layout.frame.right <= layout.width, `the window is wider than the screen, ${where}`);
-  check(layout.stripShown && layout.frame.bottom <= layout.strip.top && layout.strip.bottom <= layout.tools.top &&
-    layout.tools.bottom <= layout.height, `the window, the key strip and the tools overlap, ${where}`);
-  check(layout.width - layout.frame.right <= 17, `the window does not fill the screen's width, ${where}`);
+  if (layout.width > layout.height) {
+    check(layout.stripShown && layout.frame.right <= layout.strip.left && layout.strip.bottom <= layout.tools.top,
+      `the key strip and the tools are not beside the window, ${where}`);
+    check(layout.height - layout.frame.bottom <= 1, `the window does not fill the screen's height, ${where}`);
+  } else {
+    check(layout.stripShown && layout.frame.bottom <= layout.strip.top && layout.strip.bottom <= layout.tools.top &&
+      layout.tools.bottom <= layout.height, `the window, the key strip and the tools overlap, ${where}`);
+    check(layout.width - layout.frame.right <= 17, `the window does not fill the screen's width, ${where}`);
+  }
   check(layout.title >= 36 && layout.grip.width >= 28 && layout.grip.height >= 28, `menu rows or grip too small, ${where}`);
 }
 

@@ -17,6 +17,7 @@ const { check, samePicture, idleInPage, settledInPage, readBoxInPage } = require
 const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
+const { addLayoutTests } = require('./layout.js');
 const { addOfflineTests } = require('./offline.js');
 const { addShareTests } = require('./share.js');
 
@@ -846,6 +847,7 @@ test('event storm', async (v) => {
 });
 
 addPhoneTests(test, { replayOf, clientSize: () => clientSize });
+addLayoutTests(test, { replayOf });
 addOfflineTests(test, { site, work, replayOf });
 addShareTests(test, { replayOf, work });
 

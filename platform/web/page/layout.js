@@ -11,20 +11,28 @@ export const scale = 1;
 
 let chosen = null; // [width, height] chosen with the grip, or null: the whole space
 
+// The least share of the viewport's height the client area keeps: where the page has less room
+// than that, the space grows to it and the page scrolls to what lies under it.
+const leastHeightShare = 1 / 3;
+
 // The largest client size, in program pixels, that fits the space with the window's frame
 // around it. The menu bar wraps to the client area's width, so the frame's height is measured
-// with the canvas at the width it will get.
+// with the canvas at the width it will get. The space is kept tall enough for the least height.
 function spaceForClient() {
   const style = getComputedStyle(stage);
   const box = stage.getBoundingClientRect(); // in fractions of a pixel, where clientWidth rounds
   const spaceWidth = box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const spaceHeight = box.height - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const paddingHeight = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
   const shown = client.style.width;
   const frameWidth = frame.getBoundingClientRect().width - client.getBoundingClientRect().width;
   const width = Math.max(1, Math.floor((spaceWidth - frameWidth) / scale));
   client.style.width = width * scale + 'px';
   const frameHeight = frame.getBoundingClientRect().height - client.getBoundingClientRect().height;
   client.style.width = shown;
+  const leastHeight = Math.ceil((document.documentElement.clientHeight * leastHeightShare) / scale);
+  const leastSpace = `${Math.ceil(paddingHeight + frameHeight + leastHeight * scale)}px`;
+  if (stage.style.minHeight !== leastSpace) stage.style.minHeight = leastSpace;
+  const spaceHeight = stage.getBoundingClientRect().height - paddingHeight;
   const height = Math.max(1, Math.floor((spaceHeight - frameHeight) / scale));
   return [width, height];
 }
@@ -50,4 +58,6 @@ export function fillSpace() { chosen = null; }
 export function watchSpace(resized) {
   const observer = new ResizeObserver(() => resized());
   for (const id of ['stage', 'caption', 'menubar']) observer.observe(document.getElementById(id));
+  // The least height follows the viewport's, which can change while the space keeps its size.
+  window.addEventListener('resize', () => resized());
 }

@@ -13,6 +13,7 @@ let menuActive = false;
 // the popups of path[0 .. opened - 1] are open.
 let path = [];
 let opened = 0;
+let pressedNode = null; // the entry the last press on a popup's entry began on
 
 export function isMenuActive() { return menuActive; }
 
@@ -103,10 +104,13 @@ function buildPopup(node) {
       item.appendChild(child.list);
     }
     label.addEventListener('pointerenter', () => { if (menuActive) hoverItem(child); });
+    label.addEventListener('pointerdown', () => { pressedNode = child; });
+    // An entry is chosen by a press and a release on it: a finger's tap that opened a submenu
+    // over the point it touched chooses nothing in the submenu.
     label.addEventListener('click', (event) => {
       event.stopPropagation();
       if (child.popup) hoverItem(child);
-      else chooseItem(child);
+      else if (pressedNode === child) chooseItem(child);
     });
     showMarks(child);
     list.appendChild(item);
@@ -162,18 +166,88 @@ function titles() { return menuNodes[0].children; }
 
 function selectable(list) { return list.filter((n) => !n.separator); }
 
+function viewport() {
+  return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+}
+
+// Gives an opening popup its size: the one its entries take, at most the viewport's, where it
+// then scrolls.
+function sizePopup(node) {
+  const list = node.list;
+  const view = viewport();
+  Object.assign(list.style, { left: '0px', top: '0px', maxHeight: `${view.height}px`, maxWidth: `${view.width}px` });
+  list.scrollTop = 0;
+}
+
+// Puts an open popup on the viewport: a title's under the title, a submenu beside its entry. A
+// submenu opens to the left of its entry where there is no room to the right, and under or over
+// it where neither side has room, so that it never hides the entry; a popup opens upwards where
+// there is no room below. One that fits nowhere is moved inside the viewport.
+function placePopup(node) {
+  const list = node.list;
+  const view = viewport();
+  const size = list.getBoundingClientRect();
+  const anchor = node.element.getBoundingClientRect();
+  const underOrOver = () => (anchor.bottom + size.height > view.height && anchor.top - size.height >= 0
+    ? anchor.top - size.height : anchor.bottom);
+  let left, top;
+  if (node.parent === menuNodes[0]) {
+    left = anchor.left;
+    top = underOrOver();
+  } else {
+    const border = list.clientTop + parseFloat(getComputedStyle(list).paddingTop);
+    left = anchor.right;
+    top = anchor.top - border; // its first entry beside the entry that opened it
+    if (left + size.width > view.width) {
+      left = anchor.left - size.width;
+      if (left < 0) {
+        left = anchor.left;
+        top = underOrOver();
+      }
+    }
+  }
+  left = Math.max(0, Math.min(left, view.width - size.width));
+  top = Math.max(0, Math.min(top, view.height - size.height));
+  list.style.left = `${left}px`;
+  list.style.top = `${top}px`;
+}
+
+// Scrolls a popup that scrolls so that its highlighted entry shows.
+function revealEntry(node) {
+  const list = node.parent.list;
+  const item = node.element;
+  if (!list || list.scrollHeight <= list.clientHeight) return;
+  if (item.offsetTop < list.scrollTop) list.scrollTop = item.offsetTop;
+  else if (item.offsetTop + item.offsetHeight > list.scrollTop + list.clientHeight) {
+    list.scrollTop = item.offsetTop + item.offsetHeight - list.clientHeight;
+  }
+}
+
+// Places the open popups from the bar's down, each after the entry that opens it is in view.
+// sizeAll: every popup takes its size again (the viewport changed); else only those opening.
+function placeOpenPopups(sizeAll) {
+  for (let i = 0; i < opened; ++i) {
+    const list = path[i].list;
+    if (sizeAll || list.hidden) {
+      list.hidden = false;
+      sizePopup(path[i]);
+    }
+    placePopup(path[i]);
+    if (i + 1 < path.length) revealEntry(path[i + 1]);
+  }
+}
+
 // Shows the path: the highlighted entries, the open popups, and for assistive software which
 // entries are expanded and which one is current (aria-activedescendant of the bar, which keeps
 // the keyboard while the menus are used).
 function showMenuState() {
+  const open = new Set(path.slice(0, opened).map((node) => node.list));
   menuBar.querySelectorAll('.active').forEach((e) => e.classList.remove('active'));
-  menuBar.querySelectorAll('.popup').forEach((e) => { e.hidden = true; });
+  menuBar.querySelectorAll('.popup').forEach((e) => { if (!open.has(e)) e.hidden = true; });
   menuBar.querySelectorAll('[aria-expanded]').forEach((e) => e.setAttribute('aria-expanded', 'false'));
   path.forEach((node) => node.element.classList.add('active'));
-  for (let i = 0; i < opened; ++i) {
-    path[i].list.hidden = false;
-    path[i].element.setAttribute('aria-expanded', 'true');
-  }
+  for (let i = 0; i < opened; ++i) path[i].element.setAttribute('aria-expanded', 'true');
+  placeOpenPopups(false);
   const current = path[path.length - 1];
   if (current) {
     if (!current.element.id) current.element.id = `menu-node-${menuNodes.indexOf(current)}`;
@@ -316,6 +390,10 @@ export function installMenuBar() {
   document.addEventListener('pointerdown', (event) => {
     if (menuActive && !menuBar.contains(event.target)) leaveMenu();
   }, true);
+  // A popup that scrolls, or a page that does, takes the submenus beside it along; a viewport
+  // that changes size places every popup afresh.
+  document.addEventListener('scroll', () => { if (menuActive) placeOpenPopups(false); }, true);
+  window.addEventListener('resize', () => { if (menuActive) placeOpenPopups(true); });
   menuBar.addEventListener('focusout', (event) => {
     if (menuActive && !menuBar.contains(event.relatedTarget) && event.relatedTarget !== null) leaveMenu();
   });
