@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/core.h"
 #include "tools/replay/png.h"
@@ -166,6 +168,109 @@ TEST_F(RecordTest, PlacedFilesNeverReachTheUsersDrive) {
     const Outcome refused = run("file \"d:\\\\x.dat\" \"x\"\n", "d");
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "t:1: cannot place d:\\x.dat: it is not a file on drive C:\n");
+}
+
+// A file line stays inside --drive-c as the program's reader and writer do: a folder link on its
+// way out of the drive is refused (FILE:LINE, status 2) and the folder outside keeps every byte;
+// a link that stays inside is followed; a NUL in the path is no cut, and a path the host cannot
+// hold says why.
+TEST_F(RecordTest, FileLinesStayInsideTheDrive) {
+    const fs::path drive = dir / "d" / "c";
+    const fs::path outside = dir / "outside";
+    struct Case {
+        const char* edge;
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const std::string longName(300, 'n');
+    const std::string deepPath = [] {
+        std::string p = "c:";
+        for (int i = 0; i < 30; ++i) p += "\\\\" + std::string(200, char('a' + i % 26));
+        return p;
+    }();
+    const Case cases[] = {
+        {"a file through a folder link out", "file \"c:\\\\sub\\\\x.dat\" \"1\\r\\n\"\n", 2,
+         "t:1: cannot place c:\\sub\\x.dat: a folder on its way leads out of drive C:\n"},
+        {"a new folder through a folder link out", "menu 201\nfile \"c:\\\\sub\\\\new\\\\x.dat\" \"1\"\n", 2,
+         "t:2: cannot place c:\\sub\\new\\x.dat: a folder on its way leads out of drive C:\n"},
+        {"a removal through a folder link out", "file \"c:\\\\sub\\\\keep.dat\" absent\n", 2,
+         "t:1: cannot remove c:\\sub\\keep.dat: a folder on its way leads out of drive C:\n"},
+        {"a link to a link out", "file \"c:\\\\again\\\\x.dat\" \"1\"\n", 2,
+         "t:1: cannot place c:\\again\\x.dat: a folder on its way leads out of drive C:\n"},
+        {"a folder link that stays inside", "file \"c:\\\\inner\\\\x.dat\" \"1\"\nfile \"c:\\\\inner\\\\x.dat\" absent\n", 0, ""},
+        {"a NUL in the path", "file \"c:\\\\sub\\x00x.dat\" \"1\"\n", 2,
+         "t:1: the DOS path \"c:\\\\sub\\x00x.dat\" holds a NUL byte\n"},
+        {"a name longer than the host takes", "file \"c:\\\\" + longName + "\" \"1\"\n", 2,
+         "t:1: cannot place c:\\" + longName.substr(0, 37) + "...: File name too long\n"},
+        {"a path longer than the host takes", "file \"" + deepPath + "\" \"1\"\n", 2,
+         "t:1: cannot place c:\\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...: File name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        fs::remove_all(dir / "d");
+        fs::remove_all(outside);
+        fs::create_directories(drive / "real");
+        fs::create_directories(outside);
+        std::ofstream(outside / "keep.dat") << "the user's\r\n";
+        fs::create_directory_symlink("../../outside", drive / "sub");
+        fs::create_directory_symlink("sub", drive / "again");
+        fs::create_directory_symlink("real", drive / "inner");
+        replay::Options options;
+        options.driveC = drive.string();
+        const Outcome r = runSession(options, c.script);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        // The folder outside holds what it held, and nothing more.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(outside)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"keep.dat"});
+        std::ifstream in(outside / "keep.dat", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "the user's\r\n");
+    }
+}
+
+// --frames writes regular files only, as snapshots do: a FIFO named as a frame or as the index
+// is refused at once (no wait that never ends), and so is a link to a device.
+TEST_F(RecordTest, FramesThatAreNotRegularFilesAreScriptErrors) {
+    const fs::path frames = dir / "frames";
+    struct Case {
+        const char* edge;
+        const char* name;   // what is made in the frames folder
+        int kind;           // 0 a FIFO, 1 a link to /dev/zero, 2 a folder
+        std::string err;
+    };
+    const std::string folder = frames.string() + "/";
+    const Case cases[] = {
+        {"a FIFO as the first frame", "frame-000001.png", 0,
+         "t:0: cannot write the frame " + folder + "frame-000001.png: it is not a regular file\n"},
+        {"a FIFO as a later frame", "frame-000002.png", 0,
+         "t:1: cannot write the frame " + folder + "frame-000002.png: it is not a regular file\n"},
+        {"a link to a device as a frame", "frame-000001.png", 1,
+         "t:0: cannot write the frame " + folder + "frame-000001.png: it is not a regular file\n"},
+        {"a FIFO as the index", "frames.json", 0, "t: cannot write " + folder + "frames.json: it is not a regular file\n"},
+        {"a link to a device as the index", "frames.json", 1,
+         "t: cannot write " + folder + "frames.json: it is not a regular file\n"},
+        {"a folder as the index", "frames.json", 2, "t: cannot write " + folder + "frames.json: it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        fs::remove_all(frames);
+        fs::create_directories(frames);
+        const fs::path made = frames / c.name;
+        if (c.kind == 0) {
+            ASSERT_EQ(::mkfifo(made.c_str(), 0644), 0);
+        } else if (c.kind == 1) {
+            fs::create_symlink("/dev/zero", made);
+        } else {
+            fs::create_directory(made);
+        }
+        ::alarm(10); // a frame that waits on the FIFO ends the test here
+        const Outcome r = run("click 100 150\nclick 200 150\n", "d", "frames");
+        ::alarm(0);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(RecordTest, FramesAreNumberedAndIndexedByTheirLine) {

@@ -202,6 +202,7 @@ TEST(ScriptParser, RejectsMalformedLinesWithAMessage) {
         {"file", "missing the DOS path"},
         {"file \"c:\\\\a\"", "missing the content (a string, or absent)"},
         {"file \"c:\\\\a\" gone", "expected the content as a string, or absent, got \"gone\""},
+        {"file \"c:\\\\a\\x00b.dat\" \"1\"", "the DOS path \"c:\\\\a\\x00b.dat\" holds a NUL byte"},
         {std::string(100, 'z'), "unknown command \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\""},
     };
     for (const BadLine& c : cases) {
@@ -235,6 +236,44 @@ TEST(ScriptParser, ScriptErrorsNameTheirLine) {
         EXPECT_EQ(line, c.line) << c.script;
         EXPECT_EQ(error, c.message) << c.script;
     }
+}
+
+// A recording cut inside its last line (a full disk, a file-size limit) keeps the lines before
+// it: a last line with no newline that does not parse is left out and named; one that parses,
+// or a malformed line that ends in a newline, is what it always was.
+TEST(ScriptParser, AnUnendedLastLineThatDoesNotParseIsLeftOut) {
+    struct Case {
+        const char* script;
+        std::size_t commands;   // parsed
+        int incompleteLine;     // 0: none left out
+        const char* message;    // why it was left out
+    };
+    const Case cases[] = {
+        {"move 1 1\nclick 60", 1, 2, "missing Y"},
+        {"move 1 1\nfile \"c:\\\\brenvale.dat\" \"1\\r\\n2", 1, 2, "unterminated string"},
+        {"move 1 1\ntype \"ab\\x4", 1, 2, "\\x needs two hex digits"},
+        {"move 1 1\nke", 1, 2, "unknown command \"ke\""},
+        {"click 60", 0, 1, "missing Y"},
+        {"move 1 1\nclick 60 15", 2, 0, ""},
+        {"move 1 1\nclick 60 15\r", 2, 0, ""},
+        {"move 1 1\n# a comm", 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        replay::ParsedScript script;
+        int line = 0;
+        std::string error;
+        EXPECT_TRUE(replay::parseScript(c.script, script, line, error)) << c.script << ": " << error;
+        EXPECT_EQ(script.commands.size(), c.commands) << c.script;
+        EXPECT_EQ(script.incompleteLine, c.incompleteLine) << c.script;
+        EXPECT_EQ(script.incompleteError, c.message) << c.script;
+    }
+    // Ended by a newline, the same line is a script error.
+    replay::ParsedScript script;
+    int line = 0;
+    std::string error;
+    EXPECT_FALSE(replay::parseScript("move 1 1\nclick 60\n", script, line, error));
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(error, "missing Y");
 }
 
 TEST(ScriptParser, SetupLinesAreTheLeadingClientAndGdiLines) {

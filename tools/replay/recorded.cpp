@@ -2,6 +2,7 @@
 // unless --drive-c names one, the files a recording places there, every presented frame as a
 // numbered PNG with an index of frame to script line, and --check's report of the first failure.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,6 @@
 
 #include "platform/core/hostfiles.h"
 
-#include "tools/replay/png.h"
 #include "tools/replay/replay.h"
 
 namespace replay {
@@ -106,34 +106,66 @@ void Session::removeTemporaryDrive() {
     temporaryDrive.clear();
 }
 
+namespace {
+
+// Whether folder (made or not) lies in drive C: once the links on its way are followed: the
+// program reads and writes nothing through a folder link that leads out of the drive. False with
+// ec set when the host could not tell (a path too long, a folder it may not look into).
+bool insideDrive(const fs::path& folder, std::error_code& ec) {
+    std::string root = utf8Text(fs::weakly_canonical(utf8Path(hostfiles::driveRoot()), ec));
+    if (ec || root.empty()) return false;
+    std::string resolved = utf8Text(fs::weakly_canonical(folder, ec));
+    if (ec) return false;
+    if (root.back() != hostfiles::separator()) root += hostfiles::separator();
+    if (resolved.back() != hostfiles::separator()) resolved += hostfiles::separator();
+    return resolved.compare(0, root.size(), root) == 0;
+}
+
+// A DOS path as the messages show it: a long one is cut.
+std::string shownPath(const std::string& dosPath) {
+    return dosPath.size() <= 60 ? dosPath : dosPath.substr(0, 40) + "...";
+}
+
+} // namespace
+
 // Puts a `file` line's content on drive C: (or removes the file). The content goes to a new
-// file moved over the name, so a link of that name is replaced, never written through.
+// file moved over the name, so a link of that name is replaced, never written through; a folder
+// on the way that leads out of the drive is refused, as the program refuses it.
 bool Session::placeFile(const Command& c) {
-    std::string host;
-    if (!mapDosPath(c.text.c_str(), host)) {
-        failScript(c.line, "cannot place " + c.text + ": it is not a file on drive C:");
+    const auto fail = [&](const std::string& why) {
+        failScript(c.line, "cannot " + std::string(c.absent ? "remove " : "place ") + shownPath(c.text) + ": " + why);
         return false;
-    }
-    const std::filesystem::path target(host);
+    };
+    std::string host;
+    if (!mapDosPath(c.text.c_str(), host)) return fail("it is not a file on drive C:");
+    const fs::path target = utf8Path(host);
+    const fs::path folder = target.parent_path();
+    const char* const leavesDrive = "a folder on its way leads out of drive C:";
     std::error_code ec;
+    if (!insideDrive(folder, ec)) return fail(ec ? ec.message() : leavesDrive);
     if (c.absent) {
-        std::filesystem::remove(target, ec);
-        if (ec) failScript(c.line, "cannot remove " + c.text + ": " + ec.message());
-        return !ec;
+        fs::remove(target, ec);
+        return ec ? fail(ec.message()) : true;
     }
-    std::filesystem::create_directories(target.parent_path(), ec);
-    const std::filesystem::path temporary = target.string() + ".replay-new";
+    fs::create_directories(folder, ec);
+    if (ec) return fail(ec.message());
+    if (!insideDrive(folder, ec)) return fail(ec ? ec.message() : leavesDrive);
+    // A short name beside the target, so a name near the host's limit fails at the move, which
+    // says why.
+    const fs::path temporary = folder / ".brenvale-replay-new";
     {
+        errno = 0;
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
         file.write(c.bytes.data(), std::streamsize(c.bytes.size()));
         file.close();
-        if (!file) ec = std::make_error_code(std::errc::io_error);
+        if (!file && !ec) ec = std::make_error_code(std::errc::io_error);
     }
-    if (!ec) std::filesystem::rename(temporary, target, ec);
+    if (!ec) fs::rename(temporary, target, ec);
     if (ec) {
-        std::filesystem::remove(temporary, ec);
-        failScript(c.line, "cannot place " + c.text);
-        return false;
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return fail(ec.message());
     }
     return true;
 }
@@ -148,11 +180,9 @@ void Session::writeFrame() {
     framePresents = presents;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06zu.png", frames.size() + 1);
-    std::error_code ec;
-    std::filesystem::create_directories(options.framesDir, ec);
     std::string error;
-    const std::string path = (std::filesystem::path(options.framesDir) / name).string();
-    if (!writePng(path, shown, error)) {
+    const std::string path = (fs::path(options.framesDir) / name).string();
+    if (!savePicture(path, shown, error)) {
         failScript(lastLine, "cannot write the frame " + path + ": " + error);
         return;
     }
@@ -169,14 +199,17 @@ void Session::writeFrameIndex() {
                                            {"file", Json::of(frames[i].first)},
                                            {"line", Json::of(frames[i].second)}}));
     std::error_code ec;
-    std::filesystem::create_directories(options.framesDir, ec);
-    const std::string path = (std::filesystem::path(options.framesDir) / "frames.json").string();
-    std::ofstream index(path, std::ios::binary | std::ios::trunc);
+    fs::create_directories(options.framesDir, ec);
+    const std::string path = (fs::path(options.framesDir) / "frames.json").string();
+    // As for the frames: a FIFO of that name would hold the runner for good.
+    const bool regular = !isOtherThanRegular(path);
+    std::ofstream index;
+    if (regular) index.open(path, std::ios::binary | std::ios::trunc);
     index << toText(Json::object({{"frames", std::move(list)}})) << '\n';
     index.close();
     if (!index) {
         scriptFailed = true;
-        err << name << ": cannot write " << path << '\n';
+        err << name << ": cannot write " << path << (regular ? "" : ": it is not a regular file") << '\n';
     }
 }
 

@@ -39,6 +39,14 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
 // Reads the script file (or standard input) into text. Scripts over 64 MiB are refused.
 bool readScript(const std::string& path, std::string& text, std::ostream& err);
 
+// Whether path names something other than a regular file (a link is followed): libpng would
+// open a FIFO and wait for a writer or a reader that never comes, or read a device without end.
+bool isOtherThanRegular(const std::string& path);
+
+// Writes picture as a PNG file at path, making the folders on the way; refuses a path that names
+// anything but a regular file. False with a reason.
+bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error);
+
 class Session {
 public:
     // name is how messages call the script (its path, or "stdin").

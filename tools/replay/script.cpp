@@ -381,6 +381,11 @@ bool recordedLine(const std::string& name, Lexer& lex, Command& c, std::string& 
     // name == "file"
     c.op = Op::File;
     if (!argument(lex, c.text, "the DOS path", error)) return false;
+    // The program's paths end at a NUL: cut there, the line would place another file.
+    if (c.text.find('\0') != c.text.npos) {
+        error = "the DOS path " + quoted(c.text) + " holds a NUL byte";
+        return false;
+    }
     if (lex.atEnd()) {
         error = "missing the content (a string, or absent)";
         return false;
@@ -504,6 +509,13 @@ bool parseScript(std::string_view text, ParsedScript& script, int& errorLine, st
         if (end == text.npos) end = text.size();
         ++lineNumber;
         if (!parseLine(text.substr(start, end - start), lineNumber, script.commands, error)) {
+            // A recording cut inside its last line (a full disk, a file-size limit) plays up to
+            // that line: a last line with no newline that does not parse is left out.
+            if (end == text.size()) {
+                script.incompleteLine = lineNumber;
+                script.incompleteError = error;
+                break;
+            }
             errorLine = lineNumber;
             return false;
         }

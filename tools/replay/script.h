@@ -1,6 +1,6 @@
 // script.h: the replay script language: one action or check per line, blank-separated tokens,
 // strings in double quotes, "#" at the start of a token begins a comment. Parsing checks every
-// line before anything runs, so a malformed script runs nothing.
+// line before anything runs, so a malformed script runs nothing (but for a cut last line).
 #pragma once
 
 #include <cstdint>
@@ -53,13 +53,17 @@ bool isAction(Op op);
 struct ParsedScript {
     std::vector<Command> commands;
     std::size_t setupCount = 0; // the leading `client`, `time`, `file` and `gdi` lines, which run before WinMain
+    int incompleteLine = 0;     // a last line with no newline that did not parse, left out (0: none)
+    std::string incompleteError; // why it did not parse
 };
 
 // Parses one line. Returns false with an error message for a malformed line; a blank or comment
 // line gives true and no command.
 bool parseLine(std::string_view line, int lineNumber, std::vector<Command>& commands, std::string& error);
 
-// Parses a whole script. On the first malformed line returns false with its number and message.
+// Parses a whole script. On the first malformed line returns false with its number and message,
+// except for a last line with no newline (a recording cut short), which is left out and named in
+// the script's incompleteLine and incompleteError.
 bool parseScript(std::string_view text, ParsedScript& script, int& errorLine, std::string& error);
 
 // The largest client area a script may ask for, each way.

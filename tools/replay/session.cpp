@@ -27,8 +27,8 @@ std::string hostPath(const std::string& dir, const std::string& file) {
     return (std::filesystem::path(dir) / ansiToUtf8(file)).string();
 }
 
-// Whether path names something other than a regular file (a link is followed): libpng would
-// open a FIFO and wait for a writer or a reader that never comes, or read a device without end.
+} // namespace
+
 bool isOtherThanRegular(const std::string& path) {
     using std::filesystem::file_type;
     std::error_code ec;
@@ -51,8 +51,6 @@ bool savePicture(const std::string& path, const raster::Surface& picture, std::s
     return writePng(path, picture, error);
 }
 
-} // namespace
-
 Session::Session(Options o, std::string n, std::ostream& outStream, std::ostream& errStream)
     : options(std::move(o)), name(std::move(n)), out(outStream), err(errStream) {}
 
@@ -65,9 +63,14 @@ Session::~Session() {
 bool Session::load(std::string_view text) {
     int line = 0;
     std::string message;
-    if (parseScript(text, script, line, message)) return true;
-    failScript(line, message);
-    return false;
+    if (!parseScript(text, script, line, message)) {
+        failScript(line, message);
+        return false;
+    }
+    if (script.incompleteLine > 0)
+        err << name << ':' << script.incompleteLine << ": incomplete last line left out: " << script.incompleteError
+            << '\n';
+    return true;
 }
 
 void Session::begin() {
