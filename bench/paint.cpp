@@ -20,6 +20,7 @@
 
 #include "bench/paint_scene.h"
 #include "platform/core/core.h"
+#include "platform/core/hostcpus.h"
 #include "platform/raster/drawlist.h"
 #include "platform/headless/headless.h"
 #include "render/layout.h"
@@ -257,7 +258,7 @@ PAINT_CASE(horizonDragStep, FULL_HD);
 // the process may use, so that figures taken under taskset or in a container can be read.
 int main(int argc, char** argv) {
     benchmark::AddCustomContext("render_pool", std::to_string(raster::renderThreads()));
-    benchmark::AddCustomContext("cpus_allowed", std::to_string(raster::allowedCpus()));
+    benchmark::AddCustomContext("cpus_allowed", std::to_string(hostcpus::allowed()));
     // The yardsticks are measured first, while no render thread is at work.
     for (const std::size_t pixels : {460u * 230u, 1920u * 1080u, 3840u * 2160u}) {
         memsetSeconds(pixels * 4);

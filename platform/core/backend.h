@@ -1,6 +1,7 @@
 // backend.h: what a backend supplies to the core, and nothing more.
-// A backend (headless/ or qt/) is one folder implementing this interface; it owns main(),
-// installs itself with setBackend() and calls WinMain. The core never includes a backend header.
+// A backend (headless/, qt/, web/ or win32/) is one folder implementing this interface; it owns
+// main(), installs itself with setBackend() and calls WinMain. The core never includes a backend
+// header.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // files.cpp: the KERNEL file calls on the mapped drive C:: DOS paths, the table of files open for
-// writing and the test seam, over the host's side in hostfiles.h (one POSIX file, one Win32
-// file). Writing is crash-safe: the new text goes to a temporary file in the target's folder, and
-// _lclose moves it over the target only when every write succeeded and the data is on disk;
-// otherwise the target stays as it was.
+// writing and the test seam, over the host's side in hostfiles.h (one POSIX file, one Win32 file
+// in platform/host). Writing is crash-safe: the new text goes to a temporary file in the target's
+// folder, and _lclose moves it over the target only when every write succeeded and the data is on
+// disk; otherwise the target stays as it was.
 #include <cstdio>
 #include <cstring>
 #include <functional>

@@ -1,6 +1,7 @@
 // hostfiles.h: the host's side of the KERNEL file calls, one implementation per kind of host
-// (hostfiles_posix.cpp, hostfiles_win32.cpp). The DOS side (paths, handles, the test seam) is
-// files.cpp's; this header carries no platform type, so either side compiles without the other.
+// (platform/host/hostfiles_posix.cpp, hostfiles_win32.cpp). The DOS side (paths, handles, the
+// test seam) is files.cpp's; this header carries no platform type, so either side compiles
+// without the other.
 #pragma once
 
 #include <cstdint>
@@ -73,11 +74,6 @@ void allowUnnamedTemporaries(bool allowed);
 
 // Forgets what the host side remembers for tests (POSIX: whether unnamed temporaries are allowed).
 void reset();
-
-#if defined(_WIN32)
-// UTF-8 text as the UTF-16 the wide-character Windows calls take.
-std::wstring wide(const std::string& utf8);
-#endif
 
 // ---- Given by files.cpp to both hosts --------------------------------------------------------
 

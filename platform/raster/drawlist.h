@@ -273,7 +273,5 @@ private:
 // thread only. A build without threads always draws on the calling thread.
 void setRenderThreads(int count);
 int renderThreads();
-// The CPUs the process may run on (its affinity), 1 in the browser.
-int allowedCpus();
 
 } // namespace raster

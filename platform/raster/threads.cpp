@@ -5,6 +5,7 @@
 // a posted run and stop, and whatever renders after that (a list destroyed late) runs here.
 #include "platform/raster/threads.h"
 
+#include "platform/core/hostcpus.h"
 #include "platform/raster/drawlist.h"
 
 #include <algorithm>
@@ -25,45 +26,10 @@
 #include <vector>
 #endif
 
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#elif defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace raster {
 
 namespace {
 int requestedThreads = 0;
-}
-
-int allowedCpus() {
-#if defined(__EMSCRIPTEN__)
-    return 1;
-#else
-    // The affinity mask: taskset, a container's cpuset or a CI slot may allow fewer CPUs than the
-    // machine has, and hardware_concurrency counts them all. Where the mask cannot be read (on
-    // Linux, a machine of more CPUs than the mask holds), every CPU is counted.
-#if defined(_WIN32)
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
-        int count = 0;
-        for (; process != 0; process &= process - 1) ++count;
-        return count;
-    }
-#elif defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-    return int(std::max(std::thread::hardware_concurrency(), 1u));
-#endif
 }
 
 namespace detail {
@@ -146,14 +112,14 @@ template <class Done> bool spinUntil(Done done, std::chrono::microseconds limit 
 // A thread polls only when every thread of the run has a CPU of its own: with more threads than
 // CPUs a polling thread takes the CPU from the one it waits for, which may be the one recording.
 bool mayPoll(int workers) {
-    static const int cpus = allowedCpus();
+    static const int cpus = hostcpus::allowed();
     return workers <= cpus;
 }
 
 // The pool's size when no count is set: asked for once, as the affinity and the environment
 // are read from the system (microseconds) and a render asks for it a few times.
 int automaticCount() {
-    static const int count = automaticThreads(std::getenv("BRENVALE_THREADS"), allowedCpus());
+    static const int count = automaticThreads(std::getenv("BRENVALE_THREADS"), hostcpus::allowed());
     return count;
 }
 

@@ -5,7 +5,7 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include "platform/core/hostfiles.h"
+#include "platform/host/wide.h"
 #include "platform/win32/host.h"
 
 namespace win32host {

@@ -17,10 +17,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace {
 
 struct Counts {
@@ -145,28 +141,6 @@ TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
         EXPECT_EQ(raster::detail::automaticThreads(c.setting, c.cpus), c.expected)
             << "BRENVALE_THREADS=" << (c.setting ? c.setting : "(unset)") << ", " << c.cpus << " CPUs";
 }
-
-#if defined(__linux__)
-// The CPUs counted are the ones the affinity mask allows (taskset, a container's cpuset), not
-// every CPU of the machine.
-TEST(RenderThreads, theCpusAllowedFollowTheAffinityMask) {
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(raster::allowedCpus(), CPU_COUNT(&all));
-    std::vector<int> allowed;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
-    for (const int count : {1, 2}) {
-        if (int(allowed.size()) < count) continue;
-        cpu_set_t some;
-        CPU_ZERO(&some);
-        for (int i = 0; i < count; ++i) CPU_SET(allowed[std::size_t(i)], &some);
-        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
-        EXPECT_EQ(raster::allowedCpus(), count);
-        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    }
-}
-#endif
 
 // A thread the system refuses to start lowers the pool's count: runs and posted runs still do
 // every task once, on worker numbers below the lowered count. Either no thread or two more than

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "platform/core/ansi.h"
+#include "platform/host/wide.h"
 
 namespace hostfiles {
 namespace {
