@@ -1,19 +1,40 @@
 // wndproc.cpp: routes every message of the main window to the handler that owns it; what the
-// table does not name goes to DefWindowProc. Keys never reach DefWindowProc.
+// table does not name goes to DefWindowProc. Keys never reach DefWindowProc. Every input message
+// runs inside a step of the undo history.
 #include "app/wndproc.h"
 
 #include "input/commands.h"
+#include "input/history.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "render/landscape.h"
 #include "render/layout.h"
 #include "scene/scene.h"
 
-LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The messages of the user's actions: each is wrapped in the undo history's step.
+bool isInput(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_COMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const int16_t x = static_cast<int16_t>(LOWORD(lParam));
     const int16_t y = static_cast<int16_t>(HIWORD(lParam));
     switch (message) {
     case WM_CREATE:
+        clearHistory();
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -48,4 +69,14 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!isInput(message)) return handle(window, message, wParam, lParam);
+    beginInput(window, message);
+    const LRESULT result = handle(window, message, wParam, lParam);
+    endInput(window, message);
+    return result;
 }

@@ -1,10 +1,11 @@
 // keyboard.cpp: the key bindings of the main window. Function keys, TAB and the arrow keys come
 // by virtual-key code (WM_KEYDOWN); Backspace, the zoom, perspective and building keys by
-// character (WM_CHAR). A key at its bound changes nothing and reports nothing; no key touches a
-// check mark of the menu.
+// character (WM_CHAR), undo and redo by the control characters of Ctrl+Z and Ctrl+Y. A key at its
+// bound changes nothing and reports nothing; no key but undo and redo touches a check mark.
 #include "input/keyboard.h"
 
 #include "help/help.h"
+#include "input/history.h"
 #include "input/selected.h"
 #include "render/layout.h"
 #include "scene/numbers.h"
@@ -111,6 +112,12 @@ void onChar(HWND window, int8_t character) {
         break;
     case 'n':
         scene.omitTallBuilding = wrap16(1 - scene.omitTallBuilding);
+        break;
+    case 26: // Ctrl+Z
+        undoStep(window);
+        break;
+    case 25: // Ctrl+Y, and Ctrl+Shift+Z as the front ends give it
+        redoStep(window);
         break;
     default:
         break;

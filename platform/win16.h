@@ -287,6 +287,9 @@ int16_t ReleaseDC(HWND window, HDC dc);
 HMENU GetMenu(HWND window);
 // Returns the previous check state (MF_CHECKED or MF_UNCHECKED), or -1 if there is no such item.
 int16_t CheckMenuItem(HMENU menu, UINT id, UINT flags);
+// The item's state flags (MF_CHECKED, MF_GRAYED), the item addressed by its command identifier
+// (MF_BYCOMMAND); UINT(-1) if there is no such item.
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // Makes the cursor current over the client area and returns the previous one (null at first:

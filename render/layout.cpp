@@ -6,6 +6,15 @@
 #include "scene/numbers.h"
 #include "scene/scene.h"
 
+bool scaleGround() {
+    const RECT& client = scene.clientRect;
+    const int ground = client.bottom - 55;
+    if (ground <= 0) return false;
+    const int16_t groundDepth = wrap16(client.bottom - scene.horizonY);
+    scene.groundScale = float(double(groundDepth) / ground);
+    return true;
+}
+
 void updateLayout(HWND window, int16_t horizonMoved) {
     GetClientRect(window, &scene.clientRect);
     const RECT& client = scene.clientRect;
@@ -23,10 +32,7 @@ void updateLayout(HWND window, int16_t horizonMoved) {
         scene.perspective = perspective;
     }
 
-    const int ground = client.bottom - 55;
-    if (ground <= 0) return;
-    const int16_t groundDepth = wrap16(client.bottom - scene.horizonY);
-    scene.groundScale = float(double(groundDepth) / ground);
+    if (!scaleGround()) return;
 
     if (horizonMoved != 1) return;
     // Right after a horizon move every set keeps its bottom line in proportion between the
@@ -34,6 +40,7 @@ void updateLayout(HWND window, int16_t horizonMoved) {
     // to keep, and the sets stay where they are.
     const int16_t oldDepth = wrap16(client.bottom - scene.previousHorizonY);
     if (oldDepth == 0) return;
+    const int16_t groundDepth = wrap16(client.bottom - scene.horizonY);
     const float ratio = float(double(groundDepth) / oldDepth);
     const int16_t lift = truncTo16(100.0 * double(scene.zoom));
     for (int i = 0; i <= scene.lastSetIndex && i < MaxBuildingSets; ++i) {

@@ -1,5 +1,6 @@
 // menu.cpp: the menu model: built from a menu resource, addressed by command identifier, its
-// check and gray state changed only through CheckMenuItem; choosing an item posts WM_COMMAND.
+// check and gray state changed only through CheckMenuItem and read with GetMenuState; choosing an
+// item posts WM_COMMAND.
 #include <cstring>
 
 #include "platform/core/state.h"
@@ -68,6 +69,14 @@ int16_t CheckMenuItem(HMENU menu, UINT id, UINT flags) {
         if (platform::Backend* b = platform::backend()) b->menuChanged(w, id);
     }
     return previous;
+}
+
+UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
+    (void)flags; // items are only ever addressed by command identifier
+    if (windowOfMenu(menu) == nullptr) return UINT(-1);
+    const core::MenuNode* item = core::findMenuNode(menu->bar, id);
+    if (item == nullptr) return UINT(-1);
+    return UINT((item->checked ? MF_CHECKED : 0) | (item->grayed ? MF_GRAYED : 0));
 }
 
 namespace core {

@@ -485,6 +485,21 @@ TEST_F(BackendTest, MessageBoxReportsAndLetsPendingPaintsRun) {
     EXPECT_EQ(backend.boxesShown(), 1);
 }
 
+TEST_F(BackendTest, GetMenuStateReadsTheMarksAndGrayStateOfTheModel) {
+    HWND w = open();
+    HMENU menu = GetMenu(w);
+    EXPECT_EQ(GetMenuState(menu, cmdTwoSideBuildings, MF_BYCOMMAND), MF_CHECKED) << "checked in the resource";
+    EXPECT_EQ(GetMenuState(menu, cmdNoSideBuilding, MF_BYCOMMAND), 0u) << "unchecked";
+    EXPECT_EQ(GetMenuState(menu, cmdCopyToClipboard, MF_BYCOMMAND), MF_GRAYED) << "grayed";
+    EXPECT_EQ(GetMenuState(menu, 999, MF_BYCOMMAND), UINT(-1)) << "no such item";
+    EXPECT_EQ(GetMenuState(nullptr, cmdTwoSideBuildings, MF_BYCOMMAND), UINT(-1)) << "no menu";
+    CheckMenuItem(menu, cmdTwoSideBuildings, MF_UNCHECKED);
+    CheckMenuItem(menu, cmdNoSideBuilding, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(menu, cmdTwoSideBuildings, MF_BYCOMMAND), 0u) << "after CheckMenuItem";
+    EXPECT_EQ(GetMenuState(menu, cmdNoSideBuilding, MF_BYCOMMAND), MF_CHECKED);
+    DestroyWindow(w);
+}
+
 TEST_F(BackendTest, KeepsThePresentedPictureMenuAndCursorAfterClose) {
     HWND w = open();
     UpdateWindow(w);
