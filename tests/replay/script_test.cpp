@@ -324,6 +324,31 @@ TEST(KeyNames, GiveTheUsKeyboardsCodes) {
         EXPECT_FALSE(replay::keyByName(bad).has_value()) << '"' << bad << '"';
 }
 
+TEST(KeyNames, CtrlHeldGivesTheControlCharacters) {
+    const struct {
+        const char* name;
+        WORD virtualKey;
+        uint8_t character;
+        bool shift;
+    } cases[] = {
+        {"ctrl+z", 0x5A, 26, false},       {"CTRL+Z", 0x5A, 26, false},     {"Ctrl+y", 0x59, 25, false},
+        {"ctrl+a", 0x41, 1, false},        {"ctrl+0x5A", 0x5A, 26, false},  {"ctrl+shift+z", 0x5A, 25, true},
+        {"ctrl+Shift+Y", 0x59, 25, true},  {"ctrl+shift+a", 0x41, 1, true}, {"ctrl+F5", VK_F5, 0, false},
+        {"ctrl+5", 0x35, 0, false},        {"ctrl+BACK", VK_BACK, 0, false},
+    };
+    for (const auto& c : cases) {
+        const auto k = replay::keyByName(c.name);
+        ASSERT_TRUE(k.has_value()) << c.name;
+        EXPECT_EQ(k->virtualKey, c.virtualKey) << c.name;
+        EXPECT_EQ(k->character, c.character) << c.name;
+        EXPECT_TRUE(k->control) << c.name;
+        EXPECT_EQ(k->shift, c.shift) << c.name;
+    }
+    EXPECT_FALSE(replay::keyByName("z")->control);
+    for (const char* bad : {"ctrl+", "ctrl+shift+", "shift+z", "ctrl+ctrl+z", "ctrl+SHIFT", "ctrl+zz", "ctrl z"})
+        EXPECT_FALSE(replay::keyByName(bad).has_value()) << '"' << bad << '"';
+}
+
 TEST(KeyNames, TypeUsesTheKeyOfEachCharacter) {
     EXPECT_EQ(replay::keyForCharacter('\n')->virtualKey, VK_RETURN);
     EXPECT_EQ(replay::keyForCharacter('\n')->character, 13);

@@ -271,6 +271,27 @@ TEST_F(UndoTest, UndoKeepsTheWindowsPresentSize) {
                finish(still + "size 520 330\n" + rest + "key c\n"), "a resize after the step");
 }
 
+// `key ctrl+z`, `key ctrl+y` and `key ctrl+shift+z` press what the raw lines say, message for
+// message: the same events come out.
+TEST_F(UndoTest, TheShortFormsPressWhatTheRawLinesDo) {
+    const std::string steps = twoSets + "click 300 120\n" + undo + undo;
+    const struct {
+        std::string shortForm;
+        std::string raw;
+    } cases[] = {
+        {"key ctrl+z\n", undo},
+        {"key ctrl+y\n", redo},
+        {"key ctrl+shift+z\n",
+         "keydown 0x11 0\nkeydown 0x10 0\nkeydown 0x5A 25\nkeyup 0x5A 25\nkeyup 0x10 0\nkeyup 0x11 0\n"},
+    };
+    for (const auto& c : cases) {
+        const Ending a = finish(steps + "gdi on\n" + c.shortForm);
+        const Ending b = finish(steps + "gdi on\n" + c.raw);
+        EXPECT_EQ(a.out, b.out) << c.shortForm;
+        EXPECT_EQ(a.paints, finish(steps).paints + 1) << c.shortForm << "repaints once";
+    }
+}
+
 // A thousand steps are kept and the oldest go: 1,005 steps cycle through the repetition keys
 // (F5 deletes sets instead), so after 1,000 undos the fifth step's setsPerClick is back and one
 // more undo changes nothing; 1,000 redos then return to the last step's.

@@ -2,6 +2,7 @@
 #include "tools/replay/keys.h"
 
 #include <cctype>
+#include <string>
 
 namespace replay {
 namespace {
@@ -75,9 +76,31 @@ std::optional<WORD> hexCode(std::string_view name) {
     return WORD(value);
 }
 
-} // namespace
+// Takes a modifier's prefix ("ctrl+") off name, in any case.
+bool takePrefix(std::string_view& name, const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    if (name.size() <= n || !sameName(name.substr(0, n), prefix)) return false;
+    name.remove_prefix(n);
+    return true;
+}
 
-std::optional<KeyStroke> keyByName(std::string_view name) {
+std::optional<KeyStroke> plainKeyByName(std::string_view name);
+
+// A key with Ctrl held: the character is the letter's control character, and Ctrl+Shift+Z is
+// the redo of Ctrl+Y.
+std::optional<KeyStroke> controlKey(std::string_view name) {
+    const bool shift = takePrefix(name, "SHIFT+");
+    auto k = plainKeyByName(name);
+    if (!k || k->virtualKey == VK_CONTROL || k->virtualKey == VK_SHIFT) return std::nullopt;
+    const bool letter = k->virtualKey >= 'A' && k->virtualKey <= 'Z';
+    k->character = letter ? uint8_t(k->virtualKey - 'A' + 1) : 0;
+    if (shift && k->virtualKey == 'Z') k->character = 25;
+    k->control = true;
+    k->shift = shift;
+    return k;
+}
+
+std::optional<KeyStroke> plainKeyByName(std::string_view name) {
     if (name.size() == 1) {
         const uint8_t c = uint8_t(name[0]);
         if (c <= ' ' || c >= 0x7F) return std::nullopt;
@@ -97,6 +120,13 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
     }
     if (const auto vk = hexCode(name)) return KeyStroke{*vk, plainCharacter(*vk), isSystemKey(*vk)};
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<KeyStroke> keyByName(std::string_view name) {
+    if (takePrefix(name, "CTRL+")) return controlKey(name);
+    return plainKeyByName(name);
 }
 
 std::optional<KeyStroke> keyForCharacter(uint8_t character) {

@@ -162,8 +162,12 @@ bool Session::nextInput() {
         HWND w = liveWindow();
         if (w == nullptr) return false; // end() reports the keys left
         const KeyStroke& k = typing->keys[typedKeys++];
+        if (k.control) core::postKey(w, VK_CONTROL, 0, false);
+        if (k.shift) core::postKey(w, VK_SHIFT, 0, false);
         core::postKey(w, k.virtualKey, k.character, k.system);
         core::postKeyUp(w, k.virtualKey, k.character, k.system);
+        if (k.shift) core::postKeyUp(w, VK_SHIFT, 0, false);
+        if (k.control) core::postKeyUp(w, VK_CONTROL, 0, false);
         if (typedKeys == typing->keys.size()) typing = nullptr;
         return true;
     }
