@@ -128,14 +128,8 @@ public:
     // At exit: finishes a posted run, then stops and joins the threads. The pool stays: a run
     // after this goes on the calling thread.
     void stop() {
-        waitPosted();
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-        threads_.clear();
+        joinThreads();
+        stopping_ = true;
     }
 
     void run(int tasks, Task task, void* context, int workers, bool more) {
@@ -198,7 +192,9 @@ public:
 
     void looksBusy(int looks) { busyLooks_ = std::max(looks, 0); }
 
+    // Tests: the pool starts again with no threads, and the thread after starts of them fails.
     void failStartsAfter(int starts) {
+        joinThreads();
         startsBeforeFailing_ = starts;
         helperLimit_ = INT32_MAX;
     }
@@ -214,6 +210,20 @@ private:
         int second = INT32_MAX; // the first task that waits for the ones before it to be done
         bool poll = false;      // whether its threads may poll (see mayPoll)
     };
+
+    // Finishes a posted run, then stops and joins the threads; runs after this start new ones.
+    void joinThreads() {
+        waitPosted();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
 
     // Makes job, under a new generation, the one the threads take tasks from; the caller then
     // wakes them.

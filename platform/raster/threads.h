@@ -14,8 +14,8 @@ int workerCount();
 // the CPUs the process may use: a count of 1 to 64 as given, else one per CPU up to eight.
 int automaticThreads(const char* setting, int cpus);
 
-// Tests: the pool's next thread starts after this many fail, as when the system refuses a
-// thread (-1: none fail, and the pool may grow again).
+// Tests: the pool's threads stop, and of the threads it starts from then on the one after this
+// many fails, as when the system refuses a thread (-1: none fail, and the pool may grow again).
 void failThreadStartsAfter(int starts);
 // Tests: the next looks calls of postedDone() while a run is posted answer false, as when its
 // threads are slow (0: none).

@@ -143,8 +143,8 @@ TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
 }
 
 // A thread the system refuses to start lowers the pool's count: runs and posted runs still do
-// every task once, on worker numbers below the lowered count. Either no thread or two more than
-// the pool had can start.
+// every task once, on worker numbers below the lowered count. The pool starts again from no
+// threads, and either none or two of them can start, however often the test runs.
 TEST(RenderThreads, aThreadTheSystemRefusesLowersTheCount) {
     for (const int startsBeforeFailing : {0, 2}) {
         raster::detail::failThreadStartsAfter(startsBeforeFailing);
@@ -152,11 +152,11 @@ TEST(RenderThreads, aThreadTheSystemRefusesLowersTheCount) {
         Counts run(200, 64);
         raster::detail::runTasks(200, countTask, &run);
         const int workers = raster::detail::workerCount();
-        EXPECT_LT(workers, 64) << startsBeforeFailing << " starts";
-        EXPECT_GE(workers, 1);
+        EXPECT_EQ(workers, startsBeforeFailing + 1) << startsBeforeFailing << " starts";
+        // Released at once: on one worker the posted tasks run before post returns.
         Posted posted(40, 5, workers);
-        raster::detail::post(40, 5, postedTask, &posted);
         posted.released = true;
+        raster::detail::post(40, 5, postedTask, &posted);
         raster::detail::waitPosted();
         for (Counts* c : {&run, &posted.counts}) {
             EXPECT_EQ(c->overlapped, 0);
