@@ -12,10 +12,10 @@ fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 seconds=${BRENVALE_FUZZ_SECONDS:-60}
-jobs=$(nproc 2>/dev/null || echo 2)
+. "$src/tools/jobs.sh"
 
 cmake -S "$src" -B "$build" -DBRENVALE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" -j"$jobs" --target fuzz_settings fuzz_session
+cmake --build "$build" $(buildJobs) --target fuzz_settings fuzz_session
 
 # The seeds stay as they are; what a run finds new goes into a corpus of the build directory,
 # and a finding into its artifacts folder. The session seeds are the scenario scripts as they

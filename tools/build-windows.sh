@@ -6,9 +6,9 @@
 set -e
 cd "$(dirname "$0")/.."
 tools/setup.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libfast-float-dev libfmt-dev zip cmake make
-jobs=${BRENVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+. tools/jobs.sh
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBRENVALE_WERROR=ON "$@"
-cmake --build build-windows -j"$jobs"
+cmake --build build-windows $(buildJobs)
 cmake --build build-windows --target brenvale-zip
