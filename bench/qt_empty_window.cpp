@@ -1,8 +1,10 @@
 // qt_empty_window.cpp: the reference of the start-up benchmark: an empty Qt 6 window the size of
 // brenvale's window, built the same way, reporting its first painted frame through the same hook
-// (BRENVALE_FIRST_FRAME_FD) and quitting then. With --menu-bar it carries a menu bar with
+// (BRENVALE_FIRST_FRAME) and quitting then. With --menu-bar it carries a menu bar with
 // brenvale's five titles, to show what text and a menu bar cost by themselves.
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QMenu>
@@ -12,29 +14,27 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "platform/qt/firstframe.h"
+#include "platform/core/firstframe.h"
 
 namespace {
 
 class EmptyClient final : public QWidget {
 public:
-    explicit EmptyClient(int fd) : fd_(fd) {}
+    explicit EmptyClient(std::string file) : file_(std::move(file)) {}
     QSize sizeHint() const override { return QSize(460, 230); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(rect(), Qt::white);
-        if (fd_ < 0) return;
-        const int fd = fd_;
-        fd_ = -1;
-        QTimer::singleShot(0, [fd] {
-            qtbackend::reportFirstFrame(fd);
+        if (file_.empty()) return;
+        QTimer::singleShot(0, [file = std::exchange(file_, std::string())] {
+            core::reportFirstFrame(file);
             QCoreApplication::quit();
         });
     }
 
 private:
-    int fd_;
+    std::string file_;
 };
 
 } // namespace
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             bar->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("item"));
         layout->setMenuBar(bar);
     }
-    layout->addWidget(new EmptyClient(qtbackend::firstFrameFd()));
+    layout->addWidget(new EmptyClient(core::firstFrameFile()));
     window.resize(window.sizeHint());
     window.show();
     return QApplication::exec();

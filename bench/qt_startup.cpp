@@ -1,5 +1,5 @@
 // qt_startup.cpp: start-up of the desktop program against an empty Qt window: the time from
-// starting the process to its first painted frame (reported through BRENVALE_FIRST_FRAME_FD), and
+// starting the process to its first painted frame (reported through BRENVALE_FIRST_FRAME), and
 // the peak resident memory of the whole run (the process closes itself after that frame).
 // Runs on whatever Qt platform the environment names (offscreen, or an X server's display).
 #include <chrono>
@@ -27,7 +27,7 @@ struct Run {
     long peakKilobytes = 0;
 };
 
-// Starts program with the hook's descriptor and waits for the frame and then for the exit.
+// Starts program with the hook on a pipe and waits for the frame and then for the exit.
 Run launch(const char* program, const char* argument, const std::string& driveC) {
     Run run;
     int fds[2];
@@ -36,7 +36,7 @@ Run launch(const char* program, const char* argument, const std::string& driveC)
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "BRENVALE_", 9) != 0) env.emplace_back(*e);
     }
-    env.push_back("BRENVALE_FIRST_FRAME_FD=" + std::to_string(fds[1]));
+    env.push_back("BRENVALE_FIRST_FRAME=/dev/fd/" + std::to_string(fds[1]));
     env.push_back("BRENVALE_DRIVE_C=" + driveC);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

@@ -59,8 +59,8 @@ public:
     // Whether the window has the keyboard focus.
     virtual bool hasFocus(HWND window) = 0;
 
-    // The calendar time in seconds.
-    virtual int64_t currentTime() = 0;
+    // The calendar time in seconds: the system's clock, unless the backend fixes it (headless).
+    virtual int64_t currentTime();
 
     // A file written on drive C: was just moved over its target; makes it persist where the
     // drive's files are not durable on their own (the browser's storage). Returns false when it

@@ -9,6 +9,8 @@ namespace {
 unsigned long randomState = 1;
 }
 
+int64_t platform::Backend::currentTime() { return int64_t(std::time(nullptr)); }
+
 int64_t currentTime() {
     platform::Backend* b = platform::backend();
     const int64_t now = b != nullptr ? b->currentTime() : int64_t(std::time(nullptr));

@@ -54,6 +54,12 @@ void dispatchPendingPaints();
 // True while a message is queued or a paint is pending.
 bool hasPendingWork();
 
+// The wait of a backend that has an event loop (Backend::waitForInput): until the core has
+// work, handles the outside world's events through nextEvent, which takes or waits for one and
+// posts what it brings, or returns false once the window is gone and nothing more can come.
+// Returns true when there is work, false when the session is over.
+bool waitForWork(const std::function<bool()>& nextEvent);
+
 // ---- The window surface -------------------------------------------------------------------
 
 const raster::Surface* surface(HWND window);
@@ -72,8 +78,8 @@ struct MenuNode {
     bool separator = false;
     bool checked = false;
     bool grayed = false;
-    std::vector<MenuNode> children; // non-empty (or popup true) for a popup
-    bool popup = false;
+    std::vector<MenuNode> children; // a popup's items; only a popup has any
+    bool popup = false;   // a popup, even one without items: what every backend shows as one
 };
 
 // The menu bar of a window (its children are the popups), or null.

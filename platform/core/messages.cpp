@@ -204,4 +204,11 @@ bool hasPendingWork() {
     return !s.posted.empty() || !s.input.empty() || s.quitPosted || windowToPaint() != nullptr;
 }
 
+bool waitForWork(const std::function<bool()>& nextEvent) {
+    for (;;) {
+        if (hasPendingWork()) return true;
+        if (!nextEvent()) return false;
+    }
+}
+
 } // namespace core

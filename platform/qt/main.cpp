@@ -8,9 +8,9 @@
 #include <QApplication>
 
 #include "platform/core/core.h"
+#include "platform/core/firstframe.h"
 #include "platform/qt/commandline.h"
 #include "platform/qt/display.h"
-#include "platform/qt/firstframe.h"
 #include "platform/qt/qtbackend.h"
 #include "platform/qt/recording.h"
 #include "resources/resources.h"
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.brenvale.Brenvale"));
 
     qtbackend::QtBackend backend;
-    if (const int fd = qtbackend::firstFrameFd(); fd >= 0) {
-        backend.setFirstFrameHook([fd] {
-            qtbackend::reportFirstFrame(fd);
+    if (const std::string file = core::firstFrameFile(); !file.empty()) {
+        backend.setFirstFrameHook([file] {
+            core::reportFirstFrame(file);
             core::postClose(core::mainWindow());
         });
     }

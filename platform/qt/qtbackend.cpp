@@ -3,7 +3,6 @@
 // lets the main window paint meanwhile.
 #include "platform/qt/qtbackend.h"
 
-#include <ctime>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -115,12 +114,12 @@ bool QtBackend::deliverWaitingInput() {
 }
 
 bool QtBackend::waitForInput() {
-    for (;;) {
-        if (core::hasPendingWork()) return true;
-        if (deliverWaitingInput()) continue;
+    return core::waitForWork([this] {
+        if (deliverWaitingInput()) return true;
         if (windows_.empty()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+        return true;
+    });
 }
 
 void QtBackend::present(HWND window, const RECT& rect) {
@@ -189,7 +188,6 @@ bool QtBackend::hasFocus(HWND window) {
     return w != nullptr && w->isActiveWindow();
 }
 
-int64_t QtBackend::currentTime() { return int64_t(std::time(nullptr)); }
 
 void QtBackend::setFirstFrameHook(std::function<void()> hook) { firstFrameHook_ = std::move(hook); }
 

@@ -36,7 +36,6 @@ public:
     void menuChanged(HWND window, UINT id) override;
     void activateMenuBar(HWND window, char mnemonic) override;
     bool hasFocus(HWND window) override;
-    int64_t currentTime() override;
 
     // The Qt window of a program window, or null.
     MainWindow* windowOf(HWND window) const;

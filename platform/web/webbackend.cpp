@@ -5,7 +5,6 @@
 #include "platform/web/webbackend.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <emscripten.h>
 
@@ -74,7 +73,7 @@ EM_JS(void, recordOnPage, (const char* line), { brenvalePage.recordLine(UTF8ToSt
 void addMenuChildren(int parent, const core::MenuNode& node) {
     for (const core::MenuNode& child : node.children) {
         const int handle = addPageMenuNode(parent, int(child.id), web::codePoints(child.text).data(),
-                                           child.separator, child.popup || !child.children.empty(),
+                                           child.separator, child.popup,
                                            child.checked, child.grayed);
         addMenuChildren(handle, child);
     }
@@ -147,12 +146,11 @@ bool WebBackend::postQueuedEvent() {
 }
 
 bool WebBackend::waitForInput() {
-    for (;;) {
-        if (core::hasPendingWork()) return true;
+    return core::waitForWork([this] {
         if (openedWindow == nullptr) return false;
-        if (postQueuedEvent()) continue;
-        awaitPageEvent();
-    }
+        if (!postQueuedEvent()) awaitPageEvent();
+        return true;
+    });
 }
 
 void WebBackend::present(HWND window, const RECT& rect) {
@@ -204,7 +202,6 @@ void WebBackend::activateMenuBar(HWND window, char mnemonic) {
 
 bool WebBackend::hasFocus(HWND window) { return window != nullptr && window == openedWindow; }
 
-int64_t WebBackend::currentTime() { return int64_t(std::time(nullptr)); }
 
 bool WebBackend::makeDurable(const std::string& hostPath) { return storeDriveC(hostPath.c_str()) != 0; }
 

@@ -22,7 +22,6 @@ public:
     void menuChanged(HWND window, UINT id) override;
     void activateMenuBar(HWND window, char mnemonic) override;
     bool hasFocus(HWND window) override;
-    int64_t currentTime() override;
     bool makeDurable(const std::string& hostPath) override;
 
 private:

@@ -3,12 +3,9 @@
 // core's mouse, key, size, close and menu messages; a message box lets pending paints run first.
 #include "platform/win32/win32backend.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
 #include "platform/core/ansi.h"
 #include "platform/core/core.h"
+#include "platform/core/firstframe.h"
 
 namespace win32backend {
 namespace {
@@ -27,7 +24,7 @@ win32host::MenuItem menuItem(const core::MenuNode& node) {
     item.text = fromAnsi(node.text);
     item.id = node.id;
     item.separator = node.separator;
-    item.popup = node.popup || !node.children.empty();
+    item.popup = node.popup;
     item.checked = node.checked;
     item.grayed = node.grayed;
     for (const core::MenuNode& child : node.children) item.children.push_back(menuItem(child));
@@ -38,7 +35,7 @@ win32host::MenuItem menuItem(const core::MenuNode& node) {
 
 Win32Backend::Win32Backend() {
     // A start-up measurement asks for a file to be written once the first frame is on the screen.
-    if (const char* file = std::getenv("BRENVALE_FIRST_FRAME"); file != nullptr) firstFrameFile_ = file;
+    firstFrameFile_ = core::firstFrameFile();
 }
 
 Win32Backend::~Win32Backend() { win32host::closeWindow(native_); }
@@ -63,10 +60,7 @@ void Win32Backend::closeWindow(HWND window) {
 }
 
 bool Win32Backend::waitForInput() {
-    for (;;) {
-        if (core::hasPendingWork()) return true;
-        if (native_ == nullptr || !win32host::processMessage(true)) return false;
-    }
+    return core::waitForWork([this] { return native_ != nullptr && win32host::processMessage(true); });
 }
 
 void Win32Backend::present(HWND window, const RECT& rect) {
@@ -102,7 +96,6 @@ void Win32Backend::activateMenuBar(HWND window, char mnemonic) {
 
 bool Win32Backend::hasFocus(HWND window) { return window == window_ && win32host::hasFocus(native_); }
 
-int64_t Win32Backend::currentTime() { return int64_t(std::time(nullptr)); }
 
 void Win32Backend::mouse(win32host::Mouse kind, int x, int y) {
     static constexpr UINT messages[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP};
@@ -140,7 +133,7 @@ const uint32_t* Win32Backend::pixels(int& width, int& height) {
 
 void Win32Backend::painted() {
     if (!presented_ || firstFrameFile_.empty()) return;
-    if (std::FILE* f = std::fopen(firstFrameFile_.c_str(), "wb")) std::fclose(f);
+    core::reportFirstFrame(firstFrameFile_);
     firstFrameFile_.clear();
     core::postClose(window_);
 }

@@ -26,7 +26,6 @@ public:
     void menuChanged(HWND window, UINT id) override;
     void activateMenuBar(HWND window, char mnemonic) override;
     bool hasFocus(HWND window) override;
-    int64_t currentTime() override;
 
 private:
     void mouse(win32host::Mouse kind, int x, int y) override;

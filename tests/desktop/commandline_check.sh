@@ -105,8 +105,8 @@ done
 for how in "-platform offscreen" "QT_QPA_PLATFORM=offscreen"; do
   rm -f "$work/frame"
   case $how in
-    -platform*) run env BRENVALE_FIRST_FRAME_FD=3 "$brenvale" -platform offscreen 3> "$work/frame" ;;
-    *) run env "$how" BRENVALE_FIRST_FRAME_FD=3 "$brenvale" 3> "$work/frame" ;;
+    -platform*) run env BRENVALE_FIRST_FRAME="$work/frame" "$brenvale" -platform offscreen ;;
+    *) run env "$how" BRENVALE_FIRST_FRAME="$work/frame" "$brenvale" ;;
   esac
   expectStatus 0 "$how"
   [ "$(cat "$work/frame")" = F ] || fail "$how: no first frame"
@@ -115,7 +115,7 @@ done
 # A recorded start: the settings file on drive C: first, the clock, the client size, the close.
 mkdir -p "$work/drive"
 printf '1\r\n"2"\r\n' > "$work/drive/brenvale.dat"
-run env BRENVALE_FIRST_FRAME_FD=3 "$brenvale" -platform offscreen --record="$work/start.replay" 3> "$work/frame"
+run env BRENVALE_FIRST_FRAME="$work/frame" "$brenvale" -platform offscreen --record="$work/start.replay"
 expectStatus 0 "--record"
 [ "$(sed -n 1p "$work/start.replay")" = 'file "c:\\brenvale.dat" "1\r\n\"2\"\r\n"' ] ||
   fail "--record: the first line is $(sed -n 1p "$work/start.replay")"
