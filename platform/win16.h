@@ -174,6 +174,7 @@ constexpr WORD VK_DOWN = 0x28;
 constexpr WORD VK_DELETE = 0x2E;
 constexpr WORD VK_F1 = 0x70;
 constexpr WORD VK_F2 = 0x71;
+constexpr WORD VK_F4 = 0x73;
 constexpr WORD VK_F5 = 0x74;
 constexpr WORD VK_F9 = 0x78;
 constexpr WORD VK_F10 = 0x79;

@@ -143,6 +143,11 @@ void setPaintObserver(PaintObserver observer);
 // it for the settings file as the program starts; a load does the same.
 void clearStaleTemporaries(const char* dosPath);
 
+// Makes a write past the process's file-size limit (ulimit -f) fail instead of ending the
+// program with SIGXFSZ, so a save reports its error and leaves the old file. The desktop
+// program and the runner call it as they start; hosts without the signal do nothing.
+void ignoreFileSizeSignal();
+
 // Makes the n-th file operation from now (1 = the next) fail, for tests: OpenFile, each _lwrite,
 // the flush, the link of an unnamed file, the close and the rename each count as one. 0 turns
 // it off.

@@ -3,6 +3,7 @@
 // in platform/host). Writing is crash-safe: the new text goes to a temporary file in the target's
 // folder, and _lclose moves it over the target only when every write succeeded and the data is on
 // disk; otherwise the target stays as it was.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -185,6 +186,12 @@ namespace core {
 void clearStaleTemporaries(const char* dosPath) {
     std::string host;
     if (mapDosPath(dosPath, host)) hostfiles::clearStaleTemporaries(host);
+}
+
+void ignoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void failFileOperation(int n) { failCountdown = n; }

@@ -140,7 +140,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SYSKEYDOWN:
+        // F10 hands the keyboard to the menu bar; F4 with Alt held closes the window, as the
+        // system menu's Close does.
         if (wParam == VK_F10) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        if (wParam == VK_F4 && (lParam & KF_ALTDOWN)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSKEYUP:
         // Alt pressed and released alone hands the keyboard to the menu bar; after another key

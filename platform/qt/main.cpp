@@ -17,6 +17,7 @@
 #include "storage/settings.h"
 
 int main(int argc, char** argv) {
+    core::ignoreFileSizeSignal();
     std::string recordFile;
     const int status = qtbackend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath,
                                                   std::cout, std::cerr, recordFile);

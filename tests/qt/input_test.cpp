@@ -167,6 +167,22 @@ TEST_F(Keys, f10OpensTheMenuBarAsASystemKey) {
     EXPECT_TRUE(recorder().of(WM_KEYDOWN).empty()) << "Escape went to the program";
 }
 
+// With no window manager taking Alt+F4, the key reaches the program as the system key F4 and the
+// default handling closes the window; F4 alone is a key of the program's.
+TEST_F(Keys, altF4ClosesTheWindowAndF4AloneDoesNot) {
+    key(Qt::Key_F4, Qt::NoModifier, QString());
+    pump();
+    EXPECT_TRUE(core::isWindow(window));
+    key(Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    key(Qt::Key_F4, Qt::AltModifier, QString(), false);
+    pump();
+    const std::vector<Message> down = recorder().of(WM_SYSKEYDOWN);
+    ASSERT_FALSE(down.empty());
+    EXPECT_EQ(down.back().wParam, VK_F4);
+    EXPECT_EQ(recorder().of(WM_CLOSE).size(), 1u);
+    EXPECT_FALSE(core::isWindow(window));
+}
+
 TEST_F(Keys, altAloneOpensTheMenuBar) {
     key(Qt::Key_Alt, Qt::AltModifier, QString(), false);
     keyRelease(Qt::Key_Alt, Qt::NoModifier, QString());

@@ -1,6 +1,9 @@
 // replay_test.cpp: the settings file through the whole program: the menu's save and load run by
-// brenvale-replay on a drive C: of the test's own, WinMain and all.
+// brenvale-replay on a drive C: of the test's own, WinMain and all, in this process or as the
+// runner's own process under a file-size limit.
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "tests/storage/storage_fixture.h"
 #include "tools/replay/replay.h"
@@ -54,6 +57,62 @@ TEST_F(StorageReplayTest, TheMenuRefusesDamagedFilesAndTheSceneStays) {
         EXPECT_NE(boxes[0].find(std::string("was not loaded: ") + c.reason), std::string::npos) << boxes[0];
         EXPECT_EQ(readBytes(settingsFile()), fixture(c.fixture)) << "loading never writes";
     }
+}
+
+// The runner's process (its own start-up included) under a file-size limit, as `ulimit -f` sets
+// it: a save that would cross the limit fails with the file-error box and leaves the old file,
+// with no temporary file beside it, instead of SIGXFSZ ending the program.
+TEST_F(StorageReplayTest, ASavePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    struct Case {
+        const char* edge;
+        rlim_t limit; // bytes
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no byte may be written", 0, false},
+        {"the limit falls inside the new file", 10, false},
+        {"the new file fits under the limit", 1 << 20, true},
+    };
+    const std::string program = BRENVALE_REPLAY;
+    const std::string script = drive.string() + ".replay";
+    writeBytes(script, "menu 321\nclick 100 150\nkey F4\nmenu 201\n");
+    const std::string old = "an old settings file of the user's\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        writeBytes(settingsFile(), old);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The signal as a new process has it; what the program does with it is its own.
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{c.limit, c.limit};
+            ::dup2(out[1], STDOUT_FILENO);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) == 0)
+                ::execl(program.c_str(), program.c_str(), "--drive-c", drive.c_str(), "--time", "1000000",
+                        script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string events;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) events.append(buffer, std::size_t(n));
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const bool errorBox = events.find("\"title\":\"file error\"") != std::string::npos;
+        EXPECT_EQ(errorBox, !c.saved) << events;
+        if (c.saved) {
+            EXPECT_NE(readBytes(settingsFile()), old);
+        } else {
+            EXPECT_EQ(readBytes(settingsFile()), old);
+        }
+        EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"});
+    }
+    std::filesystem::remove(script);
 }
 
 } // namespace

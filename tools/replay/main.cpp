@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    core::ignoreFileSizeSignal();
     replay::Options options;
     const int status = replay::parseArguments(argc, argv, options, std::cout, std::cerr);
     if (status >= 0) return status;

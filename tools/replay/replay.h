@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 
@@ -78,6 +79,8 @@ private:
     void settled();
     void checkAccounting();
     bool runAction(const Command& c);
+    void noteHeld(const Command& c);
+    bool releasesHeld(const Command& c);
     bool runCheck(const Command& c);
     bool snapshot(const Command& c);
     void failScript(int line, const std::string& message);
@@ -106,6 +109,9 @@ private:
     bool expectFailed = false;
     bool closeRequested = false;
     const Command* typing = nullptr; // a `key` or `type` line whose keys are being pressed
+    std::set<WORD> heldKeys;         // keys a `keydown` holds down
+    bool leftHeld = false;           // a `press` holds the left button down
+    bool rightHeld = false;
     std::size_t typedKeys = 0;
     struct Box {
         std::string title;

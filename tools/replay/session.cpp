@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/hostfiles.h"
 #include "resources/resources.h"
@@ -112,10 +113,10 @@ int Session::end() {
     if (!scriptFailed && !checkReported && typing != nullptr) failScript(typing->line, "the window closed while typing");
     while (!scriptFailed && !checkReported && next < script.commands.size()) {
         const Command& c = script.commands[next++];
-        if (isAction(c.op))
-            failScript(c.line, "the window is closed");
-        else
+        if (!isAction(c.op))
             runCheck(c);
+        else if (!releasesHeld(c))
+            failScript(c.line, "the window is closed");
     }
     core::setGdiTracer({});
     core::setPaintObserver({});
@@ -188,9 +189,11 @@ bool Session::nextInput() {
 bool Session::runAction(const Command& c) {
     HWND w = liveWindow();
     if (w == nullptr) {
+        if (releasesHeld(c)) return true;
         failScript(c.line, "the window is closed");
         return false;
     }
+    noteHeld(c);
     const auto& n = c.numbers;
     switch (c.op) {
     case Op::Size: core::resizeClient(w, n[0], n[1]); break;
@@ -236,6 +239,24 @@ bool Session::runAction(const Command& c) {
     default: break;
     }
     return true;
+}
+
+// Follows the keys and buttons the script holds down (raw key and button lines; `key` and
+// `click` let go at once).
+void Session::noteHeld(const Command& c) {
+    if (c.op == Op::KeyDown) heldKeys.insert(c.keys[0].virtualKey);
+    if (c.op == Op::KeyUp) heldKeys.erase(c.keys[0].virtualKey);
+    if (c.op == Op::Press || c.op == Op::Release) leftHeld = c.op == Op::Press;
+    if (c.op == Op::RightPress || c.op == Op::RightRelease) rightHeld = c.op == Op::RightPress;
+}
+
+// Whether an action after the window closed lets go of a key or button held when it closed
+// (the F4 and Alt of Alt+F4): the release goes nowhere, as on a desktop, and is no error.
+bool Session::releasesHeld(const Command& c) {
+    if (c.op == Op::KeyUp) return heldKeys.erase(c.keys[0].virtualKey) > 0;
+    if (c.op == Op::Release) return std::exchange(leftHeld, false);
+    if (c.op == Op::RightRelease) return std::exchange(rightHeld, false);
+    return false;
 }
 
 bool Session::runCheck(const Command& c) {
