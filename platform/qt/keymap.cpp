@@ -1,6 +1,7 @@
 // keymap.cpp: Qt key codes to virtual-key codes, and the character a key produces. Control keys
 // produce the characters the original keyboard gave them (Backspace 8, TAB 9, Enter 13, Escape
-// 27); function, arrow and editing keys produce none, whatever text the toolkit attaches.
+// 27), letters with Ctrl held their control characters; function, arrow and editing keys produce
+// none, whatever text the toolkit attaches.
 #include "platform/qt/keymap.h"
 
 #include <QList>
@@ -90,6 +91,15 @@ uint8_t producedCharacter(const QString& text) {
     return c == 0x7F ? 0 : c;
 }
 
+// With Ctrl held a letter produces its control character, as on Windows, whatever text the
+// toolkit attaches (Ctrl+Z 26, the program's undo; Ctrl+Y 25, its redo); Ctrl+Shift+Z gives
+// Ctrl+Y's 25, the redo of today's programs. Other keys produce none with Ctrl held.
+uint8_t controlCharacter(WORD virtualKey, Qt::KeyboardModifiers modifiers) {
+    if (virtualKey < 'A' || virtualKey > 'Z') return 0;
+    if (virtualKey == 'Z' && (modifiers & Qt::ShiftModifier)) return 25;
+    return uint8_t(virtualKey - 'A' + 1);
+}
+
 } // namespace
 
 bool translateKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text, KeyCode& code) {
@@ -108,6 +118,8 @@ bool translateKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& tex
     code.virtualKey = (modifiers & Qt::KeypadModifier) ? keypadKey(qtKey) : 0;
     if (code.virtualKey == 0) code.virtualKey = characterKey(qtKey);
     code.character = producedCharacter(text);
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
+        code.character = controlCharacter(code.virtualKey, modifiers);
     return code.virtualKey != 0 || code.character != 0;
 }
 

@@ -130,6 +130,13 @@ char systemLetter(WPARAM key) {
     return 0;
 }
 
+// The character of a WM_CHAR. Windows gives Ctrl+Shift+Z the 26 of Ctrl+Z; the program takes it
+// as Ctrl+Y's 25, its redo, as the other front ends give it.
+wchar_t producedCharacter(WPARAM wParam) {
+    if (wParam == 26 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) return wchar_t(25);
+    return wchar_t(wParam);
+}
+
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* w = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -159,7 +166,7 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         // Alt+F4 is the system's: it closes the window through WM_CLOSE, which the program decides.
         if (wParam == VK_F4) return DefWindowProcW(hwnd, message, wParam, lParam);
         return 0;
-    case WM_CHAR: events.character(wchar_t(wParam)); return 0;
+    case WM_CHAR: events.character(producedCharacter(wParam)); return 0;
     case WM_SYSCHAR:
     case WM_SYSDEADCHAR:
         return 0; // the program takes the letter with the key press

@@ -1,6 +1,6 @@
 #!/bin/sh
 # record_check.sh: a session of the real brenvale under a private Xvfb, driven with xdotool
-# (clicks, a horizon drag, keys, a menu pick, a resize) and recorded with --record, then played
+# (clicks, a horizon drag, keys, a menu pick, a resize, undo and redo) and recorded with --record, then played
 # back headless by brenvale-replay --frames: every picture the window showed at a checkpoint
 # equals the replayed frame of the recording's line at that moment, the last one included. A
 # second recording killed with SIGKILL part-way is a whole script that replays to what the window
@@ -102,11 +102,16 @@ xdotool windowsize "$window" 560 $((330 + barHeight))
 checkpoint                                   # the window resized
 client 400 250; xdotool click 3; client 420 240; xdotool click 1
 checkpoint
+xdotool key ctrl+z ctrl+z                    # the set and the zoom undone
+checkpoint
+xdotool key ctrl+shift+z                     # the zoom redone
+checkpoint
 
 quitProgram
 
 for what in "^time " "^client 460 230$" "^press 100 160$" "^move 200 110$" "^keydown 0x72 0$" \
-  "^keydown 0x12 0 sys$" "^menu 321$" "^size 560 330$" "^rpress 400 250$" "^menu 105$"; do
+  "^keydown 0x12 0 sys$" "^menu 321$" "^size 560 330$" "^rpress 400 250$" "^keydown 0x11 0$" \
+  "^keydown 0x5a 26$" "^keydown 0x5a 25$" "^menu 105$"; do
   grep -q "$what" "$recording" || fail "no line $what in the recording"
 done
 compareShots "$recording" "$work/frames"

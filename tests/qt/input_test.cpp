@@ -107,6 +107,14 @@ const KeyCase keyCases[] = {
     {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, u"", VK_SHIFT, -1},
     {"accented letter in code page 1252", Qt::Key_Eacute, Qt::NoModifier, u"\u00e9", 0, 0xE9},
     {"euro sign in code page 1252", Qt::Key_unknown, Qt::NoModifier, u"\u20ac", 0, 0x80},
+    {"Ctrl+Z: the undo character, whatever text comes", Qt::Key_Z, Qt::ControlModifier, u"z", 'Z', 26},
+    {"Ctrl+Z as X11 gives it", Qt::Key_Z, Qt::ControlModifier, u"\x1a", 'Z', 26},
+    {"Ctrl+Y: the redo character", Qt::Key_Y, Qt::ControlModifier, u"\x19", 'Y', 25},
+    {"Ctrl+Shift+Z: redo too", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, u"\x1a", 'Z', 25},
+    {"Ctrl+Shift+Y", Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, u"", 'Y', 25},
+    {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, u"\x03", 'C', 3},
+    {"Ctrl with a digit produces nothing", Qt::Key_2, Qt::ControlModifier, u"2", '2', -1},
+    {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, u"", VK_CONTROL, -1},
 };
 
 TEST_F(Keys, reachTheWindowWithCodeAndCharacter) {
