@@ -18,6 +18,7 @@ const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
 const { addLayoutTests } = require('./layout.js');
+const { addUndoTests } = require('./undo.js');
 const { addOfflineTests } = require('./offline.js');
 const { addShareTests } = require('./share.js');
 
@@ -848,6 +849,7 @@ test('event storm', async (v) => {
 
 addPhoneTests(test, { replayOf, clientSize: () => clientSize });
 addLayoutTests(test, { replayOf });
+addUndoTests(test, { replayOf });
 addOfflineTests(test, { site, work, replayOf });
 addShareTests(test, { replayOf, work });
 

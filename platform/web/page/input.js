@@ -1,8 +1,8 @@
 // input.js: the mouse, the finger and the keyboard over the client area, and the resize grip at
 // the frame's corner (by mouse, finger and arrow keys), turned into the program's queued events.
-// Keys the program uses are kept from the browser; a release goes wherever its press went. A
-// finger is a mouse with one button held: a tap is a left click, a drag a left drag, a long press
-// without moving the right button.
+// Keys the program uses, Ctrl+Z and Ctrl+Y among them, are kept from the browser; a release goes
+// wherever its press went. A finger is a mouse with one button held: a tap is a left click, a drag
+// a left drag, a long press without moving the right button.
 import { eventType, mouseMessage, post } from './queue.js';
 import { canvas, followSpace, resizeWindow } from './window.js';
 import { isMenuActive, leaveMenu } from './menubar.js';
@@ -144,10 +144,29 @@ function installMouse() {
 // program; the Tab after it does not.
 let escaped = false;
 
+// The character of undo (26) or redo (25) when the press is Ctrl+Z or Cmd+Z, Ctrl+Y or
+// Ctrl+Shift+Z (Cmd+Shift+Z), else 0: the control characters a Windows keyboard gives Ctrl+Z and
+// Ctrl+Y. The letter is the layout's own; a layout without Latin letters names it by its place.
+function historyCharacter(event) {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return 0;
+  const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase() : event.code.replace(/^Key/, '').toLowerCase();
+  if (letter === 'z') return event.shiftKey ? 25 : 26;
+  return letter === 'y' ? 25 : 0;
+}
+
 function installKeys() {
   canvas.addEventListener('blur', () => { escaped = false; });
   canvas.addEventListener('keydown', (event) => {
-    // Ctrl+C (Cmd+C) copies the picture; other keys with Ctrl stay the browser's.
+    // Undo and redo are the program's, not the browser's.
+    const history = historyCharacter(event);
+    if (history !== 0) {
+      event.preventDefault();
+      escaped = false;
+      downKeys.add(event.code);
+      post({ type: eventType.keyDown, a: history, b: 0, code: event.code });
+      return;
+    }
+    // Ctrl+C (Cmd+C) copies the picture; other keys with Ctrl but Z and Y stay the browser's.
     if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyC') {
       event.preventDefault();
       copyPicture();

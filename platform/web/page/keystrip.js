@@ -4,8 +4,10 @@
 // so they take the path a keyboard's do. Shown at first on coarse pointers; a button toggles it.
 import { focusWindow } from './window.js';
 
-// Label, KeyboardEvent.key, KeyboardEvent.code and, where the label is a sign, a spoken name.
+// Label, KeyboardEvent.key, KeyboardEvent.code, where the label is a sign a spoken name, and
+// whether Ctrl is held.
 const keys = [
+  ['Undo', 'z', 'KeyZ', 'Undo, Ctrl+Z', true], ['Redo', 'y', 'KeyY', 'Redo, Ctrl+Y', true],
   ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => ['F' + n, 'F' + n, 'F' + n]),
   ['Backspace', 'Backspace', 'Backspace'], ['Tab', 'Tab', 'Tab'],
   ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left arrow'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up arrow'],
@@ -19,15 +21,16 @@ const keys = [
 const strip = document.getElementById('keystrip');
 const toggle = document.getElementById('show-keys');
 
-function send(type, key, code, altKey) {
-  document.activeElement.dispatchEvent(new KeyboardEvent(type, { key, code, altKey, bubbles: true, cancelable: true }));
+function send(type, key, code, altKey, ctrlKey) {
+  document.activeElement.dispatchEvent(new KeyboardEvent(type, { key, code, altKey, ctrlKey, bubbles: true, cancelable: true }));
 }
 
-// A press and a release, as one keystroke of a keyboard; Alt is held while it is pressed.
-function press(key, code) {
+// A press and a release, as one keystroke of a keyboard; Alt is held while it is pressed, and
+// Ctrl for the keys that say so.
+function press(key, code, ctrl) {
   const alt = key === 'Alt';
-  send('keydown', key, code, alt);
-  send('keyup', key, code, false);
+  send('keydown', key, code, alt, ctrl);
+  send('keyup', key, code, false, false);
 }
 
 function show(shown) {
@@ -36,19 +39,19 @@ function show(shown) {
 }
 
 export function installKeyStrip() {
-  for (const [label, key, code, name] of keys) {
+  for (const [label, key, code, name, ctrl = false] of keys) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
     if (name) button.setAttribute('aria-label', name);
-    button.dataset.key = key;
+    button.dataset.key = ctrl ? 'Ctrl+' + key : key;
     // The button takes no focus: the keys go where the keyboard is.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
       const active = document.activeElement;
       if (!active || !(active.id === 'client' || document.getElementById('menubar').contains(active))) focusWindow();
-      press(key, code);
+      press(key, code, ctrl);
     });
     strip.appendChild(button);
   }

@@ -69,8 +69,14 @@ export function takeEvent(fields, code, codeSize) {
   return 1;
 }
 
+// Calls listener each time the program has finished with its input and waits for more: what
+// the page shows of the program's state (the Undo and Redo buttons) is brought up to date then.
+const waitListeners = [];
+export function onEachWait(listener) { waitListeners.push(listener); }
+
 // Resolves when an event is queued, after the work that waits for the program's pause.
 export async function nextEvent() {
+  waitListeners.forEach((listener) => listener());
   await runTasks();
   await new Promise((resolve) => {
     if (queue.length > 0) resolve(); else wake = resolve;

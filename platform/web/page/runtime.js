@@ -63,6 +63,11 @@ export function checkSettings(dosPath) {
 }
 // brenvaleSceneChanged: whether a save would keep what the last load or save did not.
 export function sceneChanged() { return runtime()._brenvaleSceneChanged() === 1; }
+// brenvaleHistoryState: whether a step can be undone and redone now.
+export function historyState() {
+  const state = runtime()._brenvaleHistoryState();
+  return { undo: (state & 1) !== 0, redo: (state & 2) !== 0 };
+}
 
 // Starts the program: its script, which fetches and runs its WebAssembly. onAbort gets the
 // runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched;

@@ -14,16 +14,20 @@ import { installLeaving, programRuns } from './leaving.js';
 import { installRecording, recordLine, startSeconds } from './record.js';
 import { fail } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
+import { historyRuns, installHistory } from './history.js';
 import { installClipboard } from './clipboard.js';
 import { installOffline, takeNewVersion } from './offline.js';
 import { installShare, openSharedScene } from './share.js';
 
 const tools = ['download-picture', 'download-settings', 'open-settings', 'copy-picture', 'share-link'].map((id) => document.getElementById(id));
+// The Undo and Redo buttons are enabled by what the program can take back (history.js).
+const historyButtons = ['undo', 'redo'].map((id) => document.getElementById(id));
 let started = false;
 
 // The buttons beside the window work while the program runs, and only then.
 function setRunning(runs) {
   programRuns(runs);
+  historyRuns(runs);
   tools.forEach((button) => { button.disabled = !runs; });
 }
 
@@ -76,7 +80,7 @@ window.brenvalePage = {
 
 // A click on a button beside the window gives the keyboard back to the program; a button
 // pressed from the keyboard (the click's detail is 0) keeps the focus, so Tab goes on from it.
-tools.forEach((button) => button.addEventListener('click', (event) => {
+[...tools, ...historyButtons].forEach((button) => button.addEventListener('click', (event) => {
   if (event.detail > 0) focusWindow();
 }));
 
@@ -87,6 +91,7 @@ installExports();
 installUpload();
 installLeaving();
 installKeyStrip();
+installHistory();
 installClipboard();
 installShare();
 // The recording stays at hand after the program stopped, on a fault too: it is the bug report.
