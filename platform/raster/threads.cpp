@@ -9,6 +9,8 @@
 #include "platform/raster/drawlist.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -34,17 +36,24 @@ int requestedThreads = 0;
 
 namespace detail {
 
+int threadSetting(const char* setting) {
+    if (setting == nullptr) return 0;
+    while (std::isspace(static_cast<unsigned char>(*setting))) ++setting;
+    if (*setting == '\0') return 0;
+    char* end = nullptr;
+    const long count = std::strtol(setting, &end, 10);
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (end == setting || *end != '\0' || count < 0) return -1;
+    return int(std::min(count, 64L));
+}
+
 int automaticThreads(const char* setting, int cpus) {
     // One thread per CPU the process may use, up to eight: a paint has a few dozen bands, and
     // past that the threads mostly wait for memory and for each other.
     const int automatic = std::clamp(cpus, 1, 8);
-    if (setting == nullptr || *setting == '\0') return automatic;
-    char* end = nullptr;
-    const long count = std::strtol(setting, &end, 10);
-    // A count the user gave is taken as it is (up to 64), more than the CPUs included; 0, and
-    // anything that is not a count, is the automatic one.
-    if (*end != '\0' || count <= 0) return automatic;
-    return int(std::min(count, 64L));
+    // A count the user gave is taken as it is (up to 64), more than the CPUs included.
+    const int count = threadSetting(setting);
+    return count > 0 ? count : automatic;
 }
 
 } // namespace detail
@@ -119,7 +128,13 @@ bool mayPoll(int workers) {
 // The pool's size when no count is set: asked for once, as the affinity and the environment
 // are read from the system (microseconds) and a render asks for it a few times.
 int automaticCount() {
-    static const int count = automaticThreads(std::getenv("BRENVALE_THREADS"), hostcpus::allowed());
+    static const int count = [] {
+        const char* setting = std::getenv("BRENVALE_THREADS");
+        if (threadSetting(setting) < 0)
+            std::fprintf(stderr, "brenvale: BRENVALE_THREADS \"%s\" is not a number of threads; it is ignored\n",
+                         setting);
+        return automaticThreads(setting, hostcpus::allowed());
+    }();
     return count;
 }
 

@@ -10,6 +10,11 @@ using Task = void (*)(void* context, int task, int worker);
 // The number of workers a run may use now, the calling thread included (at least 1).
 int workerCount();
 
+// The BRENVALE_THREADS setting (null when unset) as a count, blanks around it ignored: 1 to 64
+// as given (more is 64); 0 for the automatic count (0, empty or blank); -1 for a value that is
+// no count at all, which is ignored.
+int threadSetting(const char* setting);
+
 // The pool's size when no count is set, from the BRENVALE_THREADS setting (null when unset) and
 // the CPUs the process may use: a count of 1 to 64 as given, else one per CPU up to eight.
 int automaticThreads(const char* setting, int cpus);

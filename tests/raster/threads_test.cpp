@@ -135,11 +135,18 @@ TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
         {nullptr, 1, 1},  {nullptr, 2, 2},  {nullptr, 15, 8}, {nullptr, 0, 1}, // one per CPU, up to eight
         {"", 3, 3},       {"0", 6, 6},      {"0", 1, 1},                       // 0 and empty: automatic
         {"4", 1, 4},      {"1", 15, 1},     {"12", 2, 12},   {"500", 2, 64},  // a count is taken as given
-        {"-2", 3, 3},     {"two", 3, 3},    {"3x", 5, 5},     {" ", 4, 4},     // not a count: automatic
+        {" 4", 1, 4},     {"4 ", 1, 4},     {"\t 6\n", 1, 6}, {" ", 4, 4},     // blanks around it are no part
+        {"-2", 3, 3},     {"two", 3, 3},    {"3x", 5, 5},     {"4 4", 2, 2},   // not a count: automatic
+        {"-", 3, 3},      {" +", 3, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(raster::detail::automaticThreads(c.setting, c.cpus), c.expected)
             << "BRENVALE_THREADS=" << (c.setting ? c.setting : "(unset)") << ", " << c.cpus << " CPUs";
+    // The values that are ignored, and so said once on standard error; the rest are not.
+    for (const char* ignored : {"-2", "two", "3x", "4 4", "-", " +", "0x4"})
+        EXPECT_EQ(raster::detail::threadSetting(ignored), -1) << '"' << ignored << '"';
+    for (const char* taken : {static_cast<const char*>(nullptr), "", " ", "0", " 0 ", "4 ", "500"})
+        EXPECT_GE(raster::detail::threadSetting(taken), 0) << '"' << (taken ? taken : "(unset)") << '"';
 }
 
 // A thread the system refuses to start lowers the pool's count: runs and posted runs still do

@@ -1,14 +1,18 @@
 // replay_fixture.h: what the runner's tests share: what a run gave, a run with the recorder on or
-// off, and a fresh folder per test and run for its files (another build's tests may run the
-// same test at the same time).
+// off, a run of the runner's own process, and a fresh folder per test and run for its files
+// (another build's tests may run the same test at the same time).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
+#include <functional>
+#include <poll.h>
 #include <sstream>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tools/replay/replay.h"
 
@@ -30,6 +34,51 @@ inline Outcome runSession(const replay::Options& options, const std::string& scr
     r.err = err.str();
     return r;
 }
+
+#ifdef BRENVALE_REPLAY
+// Runs the runner's own program with args, catching what it prints; setUp runs in the child
+// before the program starts (a limit, the environment). The status is the exit status, or 128
+// and the signal that ended the program.
+inline Outcome runRunner(const std::vector<std::string>& args, const std::function<void()>& setUp = {}) {
+    Outcome r;
+    int out[2], err[2];
+    if (::pipe(out) != 0) return r;
+    if (::pipe(err) != 0) return r;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (setUp) setUp();
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(BRENVALE_REPLAY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRENVALE_REPLAY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&r.out, &r.err};
+    for (int open = 2; open > 0 && ::poll(fds, 2, -1) > 0;) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, std::size_t(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+#endif
 
 class ReplayFolderTest : public ::testing::Test {
 protected:

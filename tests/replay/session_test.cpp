@@ -375,6 +375,31 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
 // Seeded random scripts: lines of random bytes, and lines of actions and checks with random
 // arguments (some out of range, some corrupted). Every one must end with 0, 1 or 2, leaving no
 // device context behind; most must run to their end.
+// BRENVALE_THREADS as the runner's process reads it at its first paint: a count with blanks
+// around it is taken without a word, a value that is no count is said once and ignored.
+TEST_F(ReplayTest, AnIgnoredThreadCountIsSaidOnce) {
+    const std::string script = (dir / "paint.replay").string();
+    std::ofstream(script) << "click 100 150\nclick 300 150\nsize 600 300\n";
+    const struct {
+        const char* setting;
+        const char* err;
+    } cases[] = {
+        {"2", ""},
+        {" 3", ""},
+        {"3 ", ""},
+        {" ", ""},
+        {"3x", "brenvale: BRENVALE_THREADS \"3x\" is not a number of threads; it is ignored\n"},
+        {"two ", "brenvale: BRENVALE_THREADS \"two \" is not a number of threads; it is ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("BRENVALE_THREADS=\"") + c.setting + "\"");
+        const Outcome r = runRunner({"--drive-c", (dir / "drive").string(), "--time", "5", script},
+                                    [&c] { ::setenv("BRENVALE_THREADS", c.setting, 1); });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(ReplayTest, RandomScriptsNeitherCrashNorHang) {
     struct Template {
         const char* format;

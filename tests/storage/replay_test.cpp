@@ -5,6 +5,7 @@
 #include <sstream>
 #include <sys/resource.h>
 
+#include "tests/replay/replay_fixture.h"
 #include "tests/storage/storage_fixture.h"
 #include "tools/replay/replay.h"
 
@@ -73,38 +74,21 @@ TEST_F(StorageReplayTest, ASavePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
         {"the limit falls inside the new file", 10, false},
         {"the new file fits under the limit", 1 << 20, true},
     };
-    const std::string program = BRENVALE_REPLAY;
     const std::string script = drive.string() + ".replay";
     writeBytes(script, "menu 321\nclick 100 150\nkey F4\nmenu 201\n");
     const std::string old = "an old settings file of the user's\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edge);
         writeBytes(settingsFile(), old);
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const Outcome r = runRunner({"--drive-c", drive.string(), "--time", "1000000", script}, [&c] {
             // The signal as a new process has it; what the program does with it is its own.
             std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{c.limit, c.limit};
-            ::dup2(out[1], STDOUT_FILENO);
-            if (::setrlimit(RLIMIT_FSIZE, &limit) == 0)
-                ::execl(program.c_str(), program.c_str(), "--drive-c", drive.c_str(), "--time", "1000000",
-                        script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string events;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) events.append(buffer, std::size_t(n));
-        ::close(out[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        const bool errorBox = events.find("\"title\":\"file error\"") != std::string::npos;
-        EXPECT_EQ(errorBox, !c.saved) << events;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        });
+        EXPECT_EQ(r.status, 0) << "128 and more: ended by a signal\n" << r.err;
+        const bool errorBox = r.out.find("\"title\":\"file error\"") != std::string::npos;
+        EXPECT_EQ(errorBox, !c.saved) << r.out;
         if (c.saved) {
             EXPECT_NE(readBytes(settingsFile()), old);
         } else {
