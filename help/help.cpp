@@ -40,7 +40,7 @@ const HelpTopic helpTopics[3] = {
 const char* const aboutTitle = "Copyright-Info / 'About'";
 const char* const aboutText =
     "Brenvale, a town landscape in false perspective\n"
-    "Copyright (c) 2026 the Brenvale developers";
+    "Copyright (c) 2026 the Brenvale authors";
 
 } // namespace
 

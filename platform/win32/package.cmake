@@ -1,22 +1,24 @@
-# package.cmake: the Windows download, run by the brenvale-zip target: brenvale-windows.zip with
-# brenvale.exe, the README's table of keys as KEYS.txt and the licence as LICENSE.txt (both with
-# Windows line ends), and the sizes of the stripped .exe and the zip printed.
-# Called as cmake -DEXE=... -DSOURCE=... -DOUT=... -P package.cmake.
+# package.cmake: the Windows downloads, made by the brenvale-zip target: brenvale-windows.zip with
+# brenvale.exe, brenvale-replay.exe, the README's table of keys as KEYS.txt and the licence as
+# LICENSE.txt (both with Windows line ends), and the installer brenvale.msi with the same files
+# (brenvale.wxs, built by wixl when WIXL names it). The sizes of the .exe files and downloads are printed.
+# Called as cmake -DEXE=... -DREPLAY=... -DSOURCE=... -DOUT=... -DVERSION=... [-DWIXL=...] -P package.cmake.
 cmake_minimum_required(VERSION 3.25)
-foreach(name EXE SOURCE OUT)
+foreach(name EXE REPLAY SOURCE OUT VERSION)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "package.cmake needs -D${name}=...")
   endif()
 endforeach()
 set(stage ${OUT}/brenvale-windows)
-file(REMOVE_RECURSE ${stage} ${OUT}/brenvale-windows.zip)
+file(REMOVE_RECURSE ${stage} ${OUT}/brenvale-windows.zip ${OUT}/brenvale.msi)
 file(MAKE_DIRECTORY ${stage})
-file(COPY ${EXE} DESTINATION ${stage})
+file(COPY ${EXE} ${REPLAY} DESTINATION ${stage})
 
 # The key table: the README's section "Keys and mouse" up to the next heading, as two columns.
 file(STRINGS ${SOURCE}/README.md lines ENCODING UTF-8)
 set(keys "Brenvale: keys and mouse\r\n\r\n")
 set(inside OFF)
+set(inParagraph OFF) # the last line was text: the next one goes on in the same paragraph
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ")
     if(line STREQUAL "## Keys and mouse")
@@ -27,6 +29,10 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   if(NOT inside OR line MATCHES "^\\|---")
+    continue()
+  endif()
+  if(line STREQUAL "")
+    set(inParagraph OFF)
     continue()
   endif()
   if(line MATCHES "^\\| (.*) \\| (.*) \\|$")
@@ -40,9 +46,15 @@ foreach(line IN LISTS lines)
       string(REPEAT " " ${room} pad)
     endif()
     string(APPEND keys "${key}${pad}  ${what}\r\n")
-  elseif(NOT line STREQUAL "")
+    set(inParagraph OFF)
+  else()
+    # A paragraph is set off by one blank line before it, its lines kept together.
     string(REPLACE "`" "" line "${line}")
-    string(APPEND keys "\r\n${line}\r\n")
+    if(NOT inParagraph)
+      string(APPEND keys "\r\n")
+    endif()
+    string(APPEND keys "${line}\r\n")
+    set(inParagraph ON)
   endif()
 endforeach()
 file(WRITE ${stage}/KEYS.txt "${keys}")
@@ -56,5 +68,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "zip failed")
 endif()
 file(SIZE ${EXE} exeSize)
+file(SIZE ${REPLAY} replaySize)
 file(SIZE ${OUT}/brenvale-windows.zip zipSize)
-message(STATUS "brenvale.exe: ${exeSize} bytes stripped; ${OUT}/brenvale-windows.zip: ${zipSize} bytes")
+message(STATUS "brenvale.exe: ${exeSize} bytes, brenvale-replay.exe: ${replaySize} bytes stripped; "
+               "${OUT}/brenvale-windows.zip: ${zipSize} bytes")
+
+if(WIXL)
+  execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -o ${OUT}/brenvale.msi
+                          ${SOURCE}/platform/win32/brenvale.wxs WORKING_DIRECTORY ${stage} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "wixl failed")
+  endif()
+  file(SIZE ${OUT}/brenvale.msi msiSize)
+  message(STATUS "${OUT}/brenvale.msi: ${msiSize} bytes")
+endif()

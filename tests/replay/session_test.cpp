@@ -330,6 +330,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         {{"--time", "5", "--out", "o", "--golden", "g", "--drive-c", "d", "-"}, -1, ""},
         {{"--time=-7", "--", "--odd-name"}, -1, ""},
         {{"--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+        {{"--", "--version"}, -1, ""},
         {{}, 2, "brenvale-replay: no script given"},
         {{"a", "b"}, 2, "brenvale-replay: more than one script given"},
         {{"--time", "soon", "s"}, 2, "brenvale-replay: --time needs a whole number of seconds, got soon"},
@@ -543,7 +545,7 @@ TEST_F(BackendTest, KeepsThePresentedPictureMenuAndCursorAfterClose) {
     CheckMenuItem(GetMenu(w), cmdTwoSideBuildings, MF_UNCHECKED);
     CheckMenuItem(GetMenu(w), cmdIncludeTallBuilding, MF_CHECKED);
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
-    SendMessage(w, WM_SYSKEYDOWN, VK_F10, 0);
+    SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, 0);
     DestroyWindow(w);
     const raster::Surface& shown = backend.shownPicture();
     ASSERT_EQ(shown.width, 460);

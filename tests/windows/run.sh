@@ -383,6 +383,75 @@ else
 fi
 programPid=""
 
+# ---- The installer -------------------------------------------------------------------------------
+
+# brenvale.msi installed quietly by this user (no administrator): the zip's files in the user's
+# programs folder, a Start menu entry with the program's icon whose target starts and shows its
+# first frame, and one entry in installed apps. A newer version (the same files, built here with
+# a higher version) replaces it and keeps one entry; uninstalling that entry removes every
+# installed file and the shortcut, and leaves the user's settings in %APPDATA%\Brenvale.
+msi="$windows/brenvale.msi"
+stage="$windows/brenvale-windows"
+home="$WINEPREFIX/drive_c/users/$(asUser id -un)"
+installed="$home/AppData/Local/Programs/Brenvale"
+shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Brenvale.lnk"
+# Wine's menu builder would copy the Start menu into this machine's desktop menus.
+msiexec() { asUser env WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" wine msiexec "$@"; }
+entries() { asUser wine uninstaller --list | tr -d '\r' | grep '|||Brenvale$'; }
+sameFiles() { # FOLDER: holds exactly the zip's files, byte for byte
+  [ "$(ls "$1" 2>/dev/null)" = "$(ls "$stage")" ] || return 1
+  for f in "$stage"/*; do cmp -s "$f" "$1/$(basename "$f")" || return 1; done
+}
+if [ ! -f "$msi" ] || ! command -v wixl > /dev/null || ! command -v msiinfo > /dev/null; then
+  fail "the installer: brenvale.msi was not built, or wixl or msiinfo (msitools) is missing"
+else
+  (cd "$stage" && wixl -a x64 -D Version=99.0.0 -o "$work/newer.msi" "$OLDPWD/platform/win32/brenvale.wxs") 2> "$work/wixl.log"
+  chmod 644 "$work/newer.msi" 2>/dev/null
+  if msiexec /i "$(windowsPath "$msi")" /qn && sameFiles "$installed" && [ -f "$shortcut" ] &&
+    [ "$(entries | wc -l)" = 1 ]; then
+    pass "brenvale.msi installs the program quietly for this user, with a Start menu entry and one installed-apps entry"
+  else
+    fail "brenvale.msi: installed $(ls "$installed" 2>&1 | tr '\n' ' '); shortcut $(ls "$shortcut" 2>&1); entries: $(entries)"
+  fi
+  # The entry's icon is the program's own, kept by the installer (Wine writes the icon's path
+  # into the shortcut only once the icon is there, after the shortcut is made: the table is read).
+  icon=$(find "$home/AppData/Roaming/Microsoft/Installer" -name brenvale_icon.exe 2>/dev/null | head -n 1)
+  shortcutIcon=$(msiinfo export "$msi" Shortcut | awk -F '\t' '$1 == "StartMenuShortcut" { print $9 }')
+  if [ -n "$icon" ] && cmp -s "$icon" "$programExe" && [ "$shortcutIcon" = brenvale_icon.exe ]; then
+    pass "the Start menu entry shows the program's icon"
+  else
+    fail "the Start menu entry has no icon of the program's: '$icon'"
+  fi
+  rm -f "$work/user/first-frame"
+  asUser env BRENVALE_FIRST_FRAME="$(windowsPath "$work/user/first-frame")" \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" wine start /unix "$shortcut" > /dev/null 2>&1
+  if waitFor test -f "$work/user/first-frame"; then
+    pass "the Start menu entry starts the installed program, which shows its first frame"
+  else
+    fail "the Start menu entry did not start the program to its first frame"
+  fi
+  asUser wineserver -w # the program has ended: its file can be replaced
+  old=$(entries)
+  settings="$home/AppData/Roaming/Brenvale"
+  mkdir -p "$settings"
+  printf '1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n' > "$settings/brenvale.dat"
+  cp "$settings/brenvale.dat" "$work/settings-before.dat"
+  chown -R --reference="$work/user" "$settings"
+  if [ -f "$work/newer.msi" ] && msiexec /i "$(windowsPath "$work/newer.msi")" /qn && sameFiles "$installed" &&
+    [ "$(entries | wc -l)" = 1 ] && [ "$(entries)" != "$old" ]; then
+    pass "a newer brenvale.msi replaces the installed version: one entry in installed apps"
+  else
+    fail "a newer brenvale.msi: entries $(entries | tr '\n' ' ')(before: $old); $(head -n 3 "$work/wixl.log")"
+  fi
+  product=$(entries | head -n 1 | sed 's/|||Brenvale$//')
+  if [ -n "$product" ] && msiexec /x "$product" /qn && [ ! -e "$installed" ] && [ ! -e "$shortcut" ] &&
+    [ -z "$(entries)" ] && cmp -s "$settings/brenvale.dat" "$work/settings-before.dat"; then
+    pass "uninstalling the installed-apps entry removes every installed file and keeps %APPDATA%\\Brenvale"
+  else
+    fail "uninstall of '$product': left $(ls "$installed" 2>&1 | tr '\n' ' '); shortcut $(ls "$shortcut" 2>&1); settings $(ls "$settings" 2>&1)"
+  fi
+fi
+
 # ---- The files ------------------------------------------------------------------------------------
 
 # Nothing to install beside the .exe: the programs import only DLLs every Windows has, and
@@ -395,6 +464,36 @@ for exe in "$programExe" "$replayExe"; do
 done
 $objdump -p "$programExe" | grep -q "^Subsystem.*Windows GUI" && pass "brenvale.exe is a window program" ||
   fail "brenvale.exe is not a window program: $($objdump -p "$programExe" | grep '^Subsystem')"
+
+# Both programs carry the icon and version information; brenvale-replay.exe --version answers as
+# the Linux runner does; and the copyright line is the same in --version, in the version
+# information and in the About box.
+about=$(printf 'menu 120\n' | "$replayLinux" --time 1000000 - | sed -n 's/.*"Copyright-Info.*\\n\(Copyright[^\\"]*\).*/\1/p')
+copyright=$(asUser wine "$programExe" --version 2>&1 | tr -d '\r' | sed -n 2p)
+for exe in "$programExe" "$replayExe"; do
+  resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>&1)
+  legal=$(printf '%s\n' "$resources" | sed -n 's/.*VALUE "LegalCopyright", "\(.*\)"/\1/p')
+  version=$(printf '%s\n' "$resources" | sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
+  if printf '%s\n' "$resources" | grep -q 'RT_GROUP_ICON' && [ "$version" = "$(sed -n 's/^project(Brenvale VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] &&
+    [ -n "$about" ] && [ "$legal" = "$about" ] && [ "$copyright" = "$about" ]; then
+    pass "$(basename "$exe") has the icon and version $version; the copyright line is the About box's"
+  else
+    fail "$(basename "$exe"): version '$version', copyright '$legal'; --version '$copyright'; About '$about'"
+  fi
+done
+replayVersion=$(asUser wine "$replayExe" --version 2>&1)
+status=$?
+[ "$status" = 0 ] && [ "$replayVersion" = "$("$replayLinux" --version)" ] &&
+  pass "brenvale-replay.exe --version answers as on Linux" || fail "brenvale-replay.exe --version: status $status, $replayVersion"
+unzip -Z1 "$windows/brenvale-windows.zip" | sort > "$work/zip.list"
+printf 'KEYS.txt\nLICENSE.txt\nbrenvale-replay.exe\nbrenvale.exe\n' > "$work/zip.expected"
+# KEYS.txt: the README's paragraphs with their lines together, one blank line between paragraphs.
+unzip -p "$windows/brenvale-windows.zip" KEYS.txt | tr -d '\r' > "$work/KEYS.txt"
+if cmp -s "$work/zip.list" "$work/zip.expected" && [ "$(tail -n 4 "$work/KEYS.txt" | grep -c -x '')" = 0 ]; then
+  pass "the zip holds both programs, the keys and the licence; its last paragraph's lines stay together"
+else
+  fail "the zip holds $(tr '\n' ' ' < "$work/zip.list"); KEYS.txt ends: $(tail -n 4 "$work/KEYS.txt")"
+fi
 
 # ---- Figures -------------------------------------------------------------------------------------
 

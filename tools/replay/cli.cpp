@@ -13,6 +13,7 @@ namespace {
 constexpr const char* usage =
     "usage: brenvale-replay [--drive-c DIR] [--time SECONDS] [--out DIR] [--golden DIR]\n"
     "                       [--frames DIR] [--check] SCRIPT\n"
+    "       brenvale-replay --help | --version\n"
     "Runs the program on a scripted session (SCRIPT - reads standard input) and prints what\n"
     "happens as JSON Lines. --frames writes every presented frame to DIR as a numbered PNG, with\n"
     "frames.json saying which script line each shows. --check prints nothing but the first\n"
@@ -38,6 +39,12 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
         std::string_view arg = argv[i];
         if (!optionsEnded && (arg == "-h" || arg == "--help")) {
             out << usage;
+            return exitOk;
+        }
+        if (!optionsEnded && arg == "--version") {
+            out << "brenvale-replay " BRENVALE_VERSION "\n"
+                   "Copyright (c) 2026 the Brenvale authors\n"
+                   "Released under the MIT licence.\n";
             return exitOk;
         }
         if (!optionsEnded && arg == "--") {
