@@ -32,12 +32,16 @@ LPARAM keyParam(uint8_t character, bool system, bool up) {
     return LPARAM(v);
 }
 
-// Follows whether Alt is down with no other key since, as keys are taken from the queue.
+// Follows whether Alt or F10 is down with no other key since, as keys are taken from the queue.
 void noteKeyboard(const MSG& m) {
     const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     const bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
-    if (down) state().altAlone = m.wParam == VK_MENU;
+    if (down) {
+        state().altAlone = m.wParam == VK_MENU;
+        state().f10Alone = m.wParam == VK_F10;
+    }
     if (up && m.wParam != VK_MENU) state().altAlone = false;
+    if (up && m.wParam != VK_F10) state().f10Alone = false;
 }
 
 } // namespace
@@ -140,15 +144,18 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SYSKEYDOWN:
-        // F10 hands the keyboard to the menu bar; F4 with Alt held closes the window, as the
-        // system menu's Close does.
-        if (wParam == VK_F10) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        // F4 with Alt held closes the window, as the system menu's Close does. (F10 opens the
+        // menu bar as it is released.)
         if (wParam == VK_F4 && (lParam & KF_ALTDOWN)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSKEYUP:
-        // Alt pressed and released alone hands the keyboard to the menu bar; after another key
-        // it was only a modifier.
-        if (wParam == VK_MENU && state().altAlone) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        // Alt or F10 pressed and released alone hands the keyboard to the menu bar, as the key
+        // is released; after another key it was only a modifier, or a key given up.
+        if ((wParam == VK_MENU && state().altAlone) || (wParam == VK_F10 && state().f10Alone)) {
+            // A release whose press the menu took (F10 again, to leave it) opens nothing.
+            if (wParam == VK_F10) state().f10Alone = false;
+            SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
         return 0;
     case WM_SYSCHAR:
         if (lParam & KF_ALTDOWN) SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xff));

@@ -91,6 +91,7 @@ struct State {
     std::deque<MSG> input;   // mouse and keys from the backend
     bool quitPosted = false;
     bool altAlone = false;  // Alt went down and no other key since
+    bool f10Alone = false;  // F10 went down and no other key since
     int dispatchDepth = 0;
     HCURSOR cursor = nullptr;
     GdiStats stats;

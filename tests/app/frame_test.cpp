@@ -109,7 +109,22 @@ TEST_F(FrameTest, WndprocReturnsZeroForItsMessagesAndDefWindowProcsResultForOthe
 }
 
 TEST_F(FrameTest, SystemKeysReachTheMenuBar) {
-    backend.steps.push_back([](HWND w) { core::postKey(w, VK_F10, 0, true); });
+    // F10 opens the bar as it is released, not while it is held; not after another key.
+    backend.steps.push_back([](HWND w) {
+        core::postKey(w, VK_F10, 0, true);
+        core::postKey(w, VK_F10, 0, true); // held: the key repeats
+    });
+    backend.steps.push_back([this](HWND w) {
+        EXPECT_TRUE(backend.menuActivations.empty()) << "F10 held does not open the bar";
+        core::postKeyUp(w, VK_F10, 0, true);
+        core::postKeyUp(w, VK_F10, 0, true); // its press went to the open menu
+    });
+    backend.steps.push_back([](HWND w) {
+        core::postKey(w, VK_F10, 0, true);
+        core::postKey(w, VK_LEFT, 0, false);
+        core::postKeyUp(w, VK_LEFT, 0, false);
+        core::postKeyUp(w, VK_F10, 0, true);
+    });
     backend.steps.push_back([](HWND w) { core::postKey(w, 0x46, 'f', true); });
     // Alt alone opens the bar; Alt released after another key was only a modifier.
     backend.steps.push_back([](HWND w) {

@@ -158,13 +158,16 @@ TEST_F(Keys, heldKeyRepeatsItsPressOnly) {
     EXPECT_TRUE(recorder().of(WM_KEYUP).empty());
 }
 
-TEST_F(Keys, f10OpensTheMenuBarAsASystemKey) {
+TEST_F(Keys, f10OpensTheMenuBarAsASystemKeyWhenReleased) {
     key(Qt::Key_F10, Qt::NoModifier, QString(), false);
     pump();
     const std::vector<Message> down = recorder().of(WM_SYSKEYDOWN);
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].wParam, VK_F10);
     EXPECT_TRUE(recorder().of(WM_KEYDOWN).empty());
+    EXPECT_EQ(main->menuBar()->activeAction(), nullptr) << "the bar opens as F10 is released";
+    keyRelease(Qt::Key_F10, Qt::NoModifier, QString());
+    pump();
     EXPECT_EQ(main->menuBar()->activeAction(), main->menuBar()->actions().front());
     EXPECT_EQ(QApplication::focusWidget(), main->menuBar());
     // Escape leaves the bar and gives the keyboard back to the client.
