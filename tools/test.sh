@@ -47,9 +47,10 @@ runSuite() {
       node tests/web/engines.js build-web/site build/bin/brenvale-replay build-web/tests-engines ;;
     web-debug)
       # The debug site, whose runtime checks its assumptions as it runs (a wait that unwinds
-      # through a function the asyncify list leaves uninstrumented stops the program).
+      # through a function the asyncify list leaves uninstrumented stops the program), with the
+      # sessions whose waits unwind: the start, the boxes, saves and loads, the storage's faults.
       tools/build-web.sh --debug
-      node tests/web/run.js build-web-debug/site build/bin/brenvale-replay build-web-debug/tests ;;
+      node tests/web/run.js --debug-site build-web-debug/site build/bin/brenvale-replay build-web-debug/tests ;;
     fuzz)
       fuzz/run.sh build-fuzz ;;
     *)

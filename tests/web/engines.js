@@ -183,7 +183,8 @@ session('save, reload, load', async (v) => {
   fs.mkdirSync(work, { recursive: true });
   const { server, url } = await serve(site);
   let failed = 0, passed = 0;
-  for (const key of chosen.length ? chosen : Object.keys(engines)) {
+  // The engines side by side, each with its sessions one after another.
+  const runEngine = async (key) => {
     const engine = await engines[key].launch();
     for (const s of sessions) {
       const visit = new Visit(engine, url, `${key}-${s.name.replace(/[^a-z0-9]+/gi, '-')}`);
@@ -202,7 +203,8 @@ session('save, reload, load', async (v) => {
       }
     }
     await engine.close();
-  }
+  };
+  await Promise.all((chosen.length ? chosen : Object.keys(engines)).map(runEngine));
   server.close();
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

@@ -1,12 +1,17 @@
 // run.js: the browser tests. Each test is a user's path through the site in real headless
 // Chromium (playwright-core), and every picture is compared pixel for pixel with what
 // brenvale-replay draws for the same actions. A test fails on any page error or console error.
-// Usage: node run.js SITE_DIR REPLAY WORK_DIR [TEST_NAME_PART]
+// The tests run side by side, each in a browser context of its own (BRENVALE_WEB_JOBS at once,
+// else one for every two CPUs, two at least and six at most).
+// Usage: node run.js [--debug-site] SITE_DIR REPLAY WORK_DIR [TEST_NAME_PART]
+//   --debug-site: only the sessions that the debug site's runtime checks (see debugSessions)
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
+const { AsyncLocalStorage } = require('async_hooks');
 const { pathToFileURL } = require('url');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../tools/web-server.js');
@@ -22,9 +27,10 @@ const { addUndoTests } = require('./undo.js');
 const { addOfflineTests } = require('./offline.js');
 const { addShareTests } = require('./share.js');
 
-const [site, replayProgram, work, only] = process.argv.slice(2);
+const debugSite = process.argv[2] === '--debug-site';
+const [site, replayProgram, work, only] = process.argv.slice(debugSite ? 3 : 2);
 if (!site || !replayProgram || !work) {
-  console.error('usage: node run.js SITE_DIR REPLAY WORK_DIR [TEST_NAME_PART]');
+  console.error('usage: node run.js [--debug-site] SITE_DIR REPLAY WORK_DIR [TEST_NAME_PART]');
   process.exit(2);
 }
 
@@ -97,7 +103,7 @@ class Visit {
     if (reload) await this.page.reload(); else await this.page.goto(this.url);
     await this.idle();
     this.canvas = await this.page.$('canvas');
-    clientSize = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
+    this.clientSize = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
   }
 
   // The settings file on drive C: as "Download settings file" gives it.
@@ -184,13 +190,19 @@ class Visit {
 }
 
 
-// The client size the page's window opened at, which fills the page: the replay's window opens
-// at the same size.
-let clientSize = [460, 230];
+// The visit of the test that is running here: tests run side by side, each in its own context.
+const running = new AsyncLocalStorage();
+
+// The client size the running test's window opened at, which fills the page: the replay's window
+// opens at the same size.
+function clientSize() {
+  return running.getStore().clientSize || [460, 230];
+}
 
 // Replays lines in a drive C: folder of the test's own; resolves to the snapshots and events.
 function replayOf(name, lines, drive) {
-  return replay(replayProgram, [`client ${clientSize[0]} ${clientSize[1]}`, ...lines], path.join(work, name),
+  const [width, height] = clientSize();
+  return replay(replayProgram, [`client ${width} ${height}`, ...lines], path.join(work, name),
     { time: fixedSeconds, drive });
 }
 
@@ -464,7 +476,7 @@ test('two tabs share drive C: and each load reads what is stored now', async (v)
 test('leaving asks first only when a save would keep something', async (v) => {
   // The steps are those of the program's first size, 460 x 230, chosen with the grip: in a
   // larger window Up moves the placed set with the horizon, and a set's place is saved.
-  await v.resizeBy(460 - clientSize[0], 230 - clientSize[1], 2);
+  await v.resizeBy(460 - v.clientSize[0], 230 - v.clientSize[1], 2);
   const steps = [
     ['nothing done', async () => {}, false],
     ['a box and the mouse', async () => {
@@ -576,7 +588,7 @@ test('a fault in the running program is shown, with a reload button', async (v) 
 
 test('by keyboard alone: Escape then Tab leaves the window, the grip resizes, the keys come back', async (v) => {
   // The window fills the page: the grip makes it smaller, then one pixel wider again.
-  const [width, height] = clientSize;
+  const [width, height] = v.clientSize;
   const expected = await replayOf('keyboard', ['move 200 150', 'click 200 150', 'key TAB', 'key ESCAPE', 'key h', 'key TAB',
     'key ESCAPE', `size ${width - 19} ${height - 10}`, 'snapshot keyboard.png']);
   await v.click(200, 150);
@@ -708,7 +720,7 @@ test('the site is sent gzip-compressed where the browser accepts it', async (v) 
 });
 
 test('the grip chooses a size inside the page; a double click fills it again', async (v) => {
-  const [width, height] = clientSize;
+  const [width, height] = v.clientSize;
   const expected = await replayOf('resize', ['move 200 150', 'click 200 150', `size ${width - 300} ${height - 160}`,
     'snapshot resized.png', `size ${width} ${height}`, 'snapshot filled.png']);
   await v.click(200, 150);
@@ -847,7 +859,7 @@ test('event storm', async (v) => {
   await v.idle();
 });
 
-addPhoneTests(test, { replayOf, clientSize: () => clientSize });
+addPhoneTests(test, { replayOf, clientSize });
 addLayoutTests(test, { replayOf });
 addUndoTests(test, { replayOf });
 addOfflineTests(test, { site, work, replayOf });
@@ -855,27 +867,79 @@ addShareTests(test, { replayOf, work });
 
 // ---- Running them -----------------------------------------------------------------------------
 
+// The sessions of the debug site, whose runtime stops the program when a wait unwinds through a
+// function the asyncify list leaves uninstrumented: the start, the message boxes, saves and loads,
+// and the storage's faults. What the other tests check is the same on both sites.
+const debugSessions = ['first frame', 'a loading line shows until the program starts', 'F1 box',
+  'save, reload, load', 'uploads are checked by the program\'s reader and never replace a good file',
+  'two tabs share drive C: and each load reads what is stored now', 'a failed store keeps the stored file',
+  'a storage that stops answering leaves drive C: in memory, said on the page',
+  'without working IndexedDB the program starts with drive C: in memory'];
+
+// Tests that use the clipboard, which every context of the browser shares: one at a time.
+const clipboardTests = ['copy picture: the button and Ctrl+C put the picture on the clipboard as PNG',
+  'share link: the link carries the stored scene to another browser'];
+
+// The longest tests, which start first so that none of them is left to end the run alone.
+const longTests = ['event storm', 'layout: phones both ways and small windows keep the window large and everything in reach'];
+
+function chosenTests() {
+  for (const name of [...debugSessions, ...clipboardTests, ...longTests]) {
+    if (!tests.some((t) => t.name === name)) throw new Error(`run.js names a test that is not there: "${name}"`);
+  }
+  const chosen = tests.filter((t) => (!debugSite || debugSessions.includes(t.name)) && (!only || t.name.includes(only)));
+  const long = chosen.filter((t) => longTests.includes(t.name));
+  return [...long, ...chosen.filter((t) => !long.includes(t))];
+}
+
+function parallelTests() {
+  const cpus = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+  return Number(process.env.BRENVALE_WEB_JOBS) || Math.max(2, Math.min(6, Math.floor(cpus / 2)));
+}
+
 (async () => {
   fs.mkdirSync(work, { recursive: true });
   const { server, url } = await serve(site);
   const browser = await chromium.launch({ executablePath: browserExecutable(), args: browserArguments() });
-  let failed = 0;
-  for (const t of tests) {
-    if (only && !t.name.includes(only)) continue;
+  const waiting = chosenTests();
+  let failed = 0, clipboardInUse = false;
+  const runTest = async (t) => {
     const visit = new Visit(browser, url, t.name.replace(/[^a-z0-9]+/gi, '-'));
+    const start = Date.now();
+    const took = () => `(${((Date.now() - start) / 1000).toFixed(1)} s)`;
     try {
-      await visit.open();
-      await t.body(visit);
+      await running.run(visit, async () => {
+        await visit.open();
+        await t.body(visit);
+      });
       check(visit.errors.length === 0, visit.errors.join('\n'));
-      console.log(`ok - ${t.name}`);
+      console.log(`ok - ${t.name} ${took()}`);
     } catch (error) {
       ++failed;
-      console.log(`not ok - ${t.name}\n  ${String(error.stack || error).replace(/\n/g, '\n  ')}`);
-      if (visit.errors.length) console.log(`  ${visit.errors.join('\n  ')}`);
+      // One write, so that the lines of tests ending at once do not mix.
+      console.log(`not ok - ${t.name} ${took()}\n  ${String(error.stack || error).replace(/\n/g, '\n  ')}` +
+        (visit.errors.length ? `\n  ${visit.errors.join('\n  ')}` : ''));
     } finally {
       await visit.close();
     }
-  }
+  };
+  // Each lane takes the next test that may start now, until none is left.
+  const lane = async () => {
+    for (;;) {
+      const next = waiting.findIndex((t) => !(clipboardInUse && clipboardTests.includes(t.name)));
+      if (next < 0) {
+        if (waiting.length === 0) return;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        continue;
+      }
+      const [t] = waiting.splice(next, 1);
+      const clipboard = clipboardTests.includes(t.name);
+      if (clipboard) clipboardInUse = true;
+      await runTest(t);
+      if (clipboard) clipboardInUse = false;
+    }
+  };
+  await Promise.all(Array.from({ length: parallelTests() }, lane));
   await browser.close();
   server.close();
   console.log(failed ? `${failed} browser tests failed` : 'All browser tests passed.');
