@@ -149,7 +149,7 @@ raster::Clip clipInSurface(const Win16Dc* dc) {
     if (list.full()) flushDrawing(w);
     if (list.width() != s.width || list.height() != s.height) {
         flushDrawing(w);
-        list.bind(s.width, s.height, &w->surface);
+        list.bind(s.width, s.height);
     }
     return &list;
 }

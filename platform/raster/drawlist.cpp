@@ -1,13 +1,11 @@
 // drawlist.cpp: sorting into bands, culling and banded rendering. Recording stored each call as
 // it came; rendering first works out each record's extent (the box of every pixel it may write,
 // inside its clip) and its cover (the box of pixels it surely writes), and sorts the records into
-// the bands their extents reach, runs of the list on several threads at once. A band then walks
+// the bands their extents reach, parts of the list on several threads at once. A band then walks
 // its records from the last to the first with a mask of the pixels later records cover, drops
 // every record whose extent is covered already, and draws the rest in their order, clipped to
 // the band. Every call is opaque, so the dropped ones change no pixel. Window cells drawn one
 // under the other were recorded as one column of cells (see joinsColumn in drawlist.h).
-// A long list with a target is rendered the same way a part at a time while it is recorded, on
-// the threads the program's thread would otherwise leave idle (see drawAhead).
 #include "platform/raster/drawlist.h"
 
 #include "platform/raster/pixels.h"
@@ -58,32 +56,28 @@ bool sameClip(const Clip& a, const Clip& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// A list of sortOnThreads records or more is sorted in runs of at least recordsPerRun records,
+// A list of sortOnThreads records or more is sorted in parts of at least recordsPerPart records,
 // one per thread (which are woken ahead for it when the list before was as long, see wakeAt_).
 // A shorter list is sorted on the calling thread: waking the others would cost more than it
 // saves.
-constexpr std::size_t sortOnThreads = 2048, recordsPerRun = 512;
+constexpr std::size_t sortOnThreads = 2048, recordsPerPart = 512;
 
-// A list bound with a target is drawn ahead in parts of this many records or more: a part is
-// culled only against itself, so a smaller one draws more that later parts cover, and a larger
-// one leaves more for the render at the end, which the paint waits for.
-constexpr std::size_t aheadRecords = 1024;
-constexpr int aheadWorkers = 4; // the program's thread and three
+// Paints that change fewer pixels than this (a quarter of 512 x 512) are drawn on the calling
+// thread: waking the others would cost more than it saves.
+constexpr int64_t bandsOnThreadsArea = int64_t(1) << 17;
+
+// A band of about 256 KB of pixels stays in a core's cache while its records are drawn: 32 rows,
+// or 16 on surfaces wider than this.
+constexpr int narrowBandsAbove = 2048;
 
 } // namespace
 
-DrawList::~DrawList() { finishAhead(); }
-
-void DrawList::bind(int width, int height, Surface* target) {
-    finishAhead();
+void DrawList::bind(int width, int height) {
     ++changes_;
-    target_ = target;
-    restartAhead();
     width_ = std::clamp(width, 0, 32767);
     height_ = std::clamp(height, 0, 32767);
-    // A band of about 256 KB of pixels stays in a core's cache while its records are drawn.
     // A power of two, so that finding a record's bands takes shifts.
-    bandShift_ = width_ > 2048 ? 4 : 5;
+    bandShift_ = width_ > narrowBandsAbove ? 4 : 5;
     bandRows_ = 1 << bandShift_;
     bandCount_ = (height_ + bandRows_ - 1) / bandRows_;
 }
@@ -92,89 +86,13 @@ uint32_t DrawList::newClip(const Clip& clip) {
     lastClip_ = clip;
     const Clip c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, width_),
                  std::min(clip.bottom, height_)};
-    if (clips_.empty() || !sameClip(clips_.back(), c)) {
-        waitBeforeGrowing(clips_.capacity(), clips_.size() + 1);
-        clips_.push_back(c);
-    }
+    if (clips_.empty() || !sameClip(clips_.back(), c)) clips_.push_back(c);
     return uint32_t(clips_.size() - 1);
 }
 
-void DrawList::growRecords() {
-    finishAhead();
-    records_.reserve(std::max<std::size_t>(records_.capacity() * 2, 256));
-}
-
-void DrawList::checkpoint() {
-    const std::size_t n = records_.size();
-    if (n >= wakeAt_) {
-        wakeAt_ = SIZE_MAX;
-        detail::expectRun();
-    }
-    if (n >= aheadAt_) drawAhead();
-    checkAt_ = std::min(wakeAt_, aheadAt_);
-}
-
-void DrawList::restartAhead() {
-    drawnAhead_ = 0;
-    aheadChanged_ = Box{};
-    aheadAt_ = target_ != nullptr ? aheadRecords + 1 : SIZE_MAX;
-    checkAt_ = std::min(wakeAt_, aheadAt_);
-}
-
-// Hands the records since the last part drawn ahead, but the last one (a column of cells may
-// still grow), to the threads: they sort them into bands and draw them into the target, culled
-// among themselves only. The parts are drawn in the list's order, and culling a part against
-// what its own later records cover drops no pixel that the part's own drawing would keep: the
-// pixels are the same as rendering the whole list at once. Drawn in parts, a list costs the
-// threads more than drawn whole; one or two threads beside the program's fall behind it, and
-// then the paint waits longer than for one render at the end: a list is drawn ahead only with
-// three threads or more beside the program's.
-void DrawList::drawAhead() {
-    const std::size_t n = records_.size();
-    aheadAt_ = SIZE_MAX;
-    const int workers = detail::workerCount();
-    if (target_ == nullptr || workers < aheadWorkers || target_->width != width_ || target_->height != height_ ||
-        target_->pixels.size() < std::size_t(width_) * std::size_t(height_) || bandCount_ == 0)
-        return;
-    if (aheadPosted_) {
-        // The part before is still being drawn: look again a little later.
-        if (!detail::postedDone()) {
-            aheadAt_ = n + aheadRecords / 8;
-            return;
-        }
-        finishAhead();
-    }
-    const std::size_t begin = drawnAhead_, end = n - 1;
-    if (end - begin < aheadRecords) {
-        aheadAt_ = begin + aheadRecords + 1;
-        return;
-    }
-    aheadAt_ = end + aheadRecords + 1;
-    const int runs = int(std::clamp<std::size_t>((end - begin) / recordsPerRun, 1, std::size_t(workers - 1)));
-    ahead_ = passOver(*target_, begin, end, runs, aheadRuns_);
-    ahead_.scratch = workerScratch();
-    drawnAhead_ = end;
-    aheadPosted_ = true;
-    // The runs first, then every band: a band the part does not reach returns at once.
-    auto task = [](void* context, int i, int worker) {
-        const Pass& p = *static_cast<const Pass*>(context);
-        if (i < p.runCount) {
-            p.sortRun(i);
-            return;
-        }
-        const Box changed = p.sorted();
-        const int band = i - p.runCount;
-        if (p.reaches(changed, band)) p.renderBand(band, p.scratch[worker], changed);
-    };
-    detail::post(runs + bandCount_, runs, task, &ahead_);
-}
-
-// Waits for the part being drawn ahead, if any, and takes in the box it may have changed.
-void DrawList::finishAhead() {
-    if (!aheadPosted_) return;
-    detail::waitPosted();
-    aheadPosted_ = false;
-    aheadChanged_ = unite(aheadChanged_, ahead_.sorted());
+void DrawList::wakeThreads() {
+    wakeAt_ = SIZE_MAX;
+    detail::wakeAhead();
 }
 
 void DrawList::ellipse(const Clip& clip, int left, int top, int right, int bottom, const Pen& pen,
@@ -194,7 +112,6 @@ void DrawList::polygon(const Clip& clip, const Point* points, int count, const P
     if (points == nullptr || count <= 0) return;
     if (pen.null && (brush.null || count < 3)) return;
     push(Kind::Polygon, nullFlags(pen, brush), clip, pen.color, brush.color, int(points_.size()), count, 0, 0);
-    waitBeforeGrowing(points_.capacity(), points_.size() + std::size_t(count));
     points_.insert(points_.end(), points, points + count);
 }
 
@@ -203,14 +120,13 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
     if (text == nullptr || length <= 0) return;
     push(Kind::Text, opaqueBox ? opaque : uint8_t(0), clip, textColor, backgroundColor, x, y, int(text_.size()),
          length);
-    waitBeforeGrowing(text_.capacity(), text_.size() + std::size_t(length));
     text_.append(text, std::size_t(length));
 }
 
 // The box a record may write, before its clip: left, top, right, bottom in b (false when it
 // writes nothing). covers says whether it writes every pixel of that box. The frequent kinds are
-// worked out here, inline in the sort's loop; the rest in otherReachOf.
-[[gnu::always_inline]] inline bool DrawList::Pass::reachOf(const Record& r, int64_t (&b)[4], bool& covers) const {
+// worked out here, inline in the sort's loop; the rest in writeBoxOfOtherKinds.
+[[gnu::always_inline]] inline bool DrawList::writeBox(const Record& r, int64_t (&b)[4], bool& covers) const {
     switch (r.what()) {
     case Kind::Fill:
         b[0] = r.x0, b[1] = r.y0, b[2] = r.x1, b[3] = r.y1;
@@ -243,21 +159,21 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
         b[2] = int64_t(std::max(r.x0, r.x1)) + 1, b[3] = int64_t(std::max(r.y0, r.y1)) + 1;
         covers = false;
         return true;
-    default: covers = false; return otherReachOf(r, b);
+    default: covers = false; return writeBoxOfOtherKinds(r, b);
     }
 }
 
-[[gnu::noinline]] bool DrawList::Pass::otherReachOf(const Record& r, int64_t (&b)[4]) const {
+[[gnu::noinline]] bool DrawList::writeBoxOfOtherKinds(const Record& r, int64_t (&b)[4]) const {
     switch (r.what()) {
     case Kind::Polygon: {
         // The fill lies between the outermost crossings and the outline between the vertices.
-        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points + r.x0, r.y0);
+        const auto [xLow, yLow, xHigh, yHigh] = detail::boundsOf(points_.data() + r.x0, r.y0);
         b[0] = xLow, b[1] = yLow, b[2] = xHigh + 1, b[3] = yHigh + 1;
         return true;
     }
     case Kind::Text:
         // A glyph's ink may reach past the cell (see glyphReach).
-        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text + r.x1, r.y1)) + glyphReach;
+        b[0] = r.x0, b[1] = r.y0, b[2] = r.x0 + int64_t(textWidth(text_.data() + r.x1, r.y1)) + glyphReach;
         b[3] = int64_t(r.y0) + fontHeight;
         return true;
     default: // the ellipse, drawn inside its box
@@ -267,31 +183,31 @@ void DrawList::textOut(const Clip& clip, int x, int y, const char* text, int len
 }
 
 // The box every pixel of which a record that does not cover its extent writes, or an empty one.
-Box DrawList::Pass::coverOf(const Record& r) const {
+Box DrawList::coverOf(const Record& r) const {
     if (r.what() != Kind::Text || !(r.flags & opaque)) return Box{};
     // The opaque box of a text covers its cell.
-    const int64_t width = textWidth(text + r.x1, r.y1);
+    const int64_t width = textWidth(text_.data() + r.x1, r.y1);
     const int64_t box[4] = {r.x0, r.y0, r.x0 + width, int64_t(r.y0) + fontHeight};
-    return inside(box, clips[r.clip]);
+    return inside(box, clips_[r.clip]);
 }
 
-// Sorts the records of a run (a run's share of begin..end-1) into the bands their extents reach,
-// in their order.
-void DrawList::Pass::sortRun(int i) const {
-    Run& run = runs[i];
-    const std::size_t count = end - begin;
-    const std::size_t first = begin + count * std::size_t(i) / std::size_t(runCount);
-    const std::size_t last = begin + count * std::size_t(i + 1) / std::size_t(runCount);
-    run.bands.resize(std::size_t((height + bandRows - 1) >> bandShift));
-    for (auto& band : run.bands) band.clear();
+// Sorts the records of a part of the list (part of parts, in the list's order) into the bands
+// their extents reach, in their order.
+void DrawList::sortPart(int part, int parts) {
+    SortedPart& sorted = parts_[std::size_t(part)];
+    const std::size_t count = records_.size();
+    const std::size_t first = count * std::size_t(part) / std::size_t(parts);
+    const std::size_t last = count * std::size_t(part + 1) / std::size_t(parts);
+    sorted.bands.resize(std::size_t(bandCount_));
+    for (auto& band : sorted.bands) band.clear();
     // The box of the extents, grown with plain minimums and maximums (every extent is non-empty).
     int changedLeft = INT32_MAX, changedTop = INT32_MAX, changedRight = INT32_MIN, changedBottom = INT32_MIN;
     for (std::size_t k = first; k < last; ++k) {
-        const Record& r = records[k];
+        const Record& r = records_[k];
         int64_t b[4];
         bool covers = false;
-        if (!reachOf(r, b, covers)) continue;
-        const Box e = inside(b, clips[r.clip]); // the extent
+        if (!writeBox(r, b, covers)) continue;
+        const Box e = inside(b, clips_[r.clip]); // the extent
         if (e.empty()) continue;
         changedLeft = std::min(changedLeft, e.left);
         changedTop = std::min(changedTop, e.top);
@@ -301,24 +217,17 @@ void DrawList::Pass::sortRun(int i) const {
         const bool coversPart = !covers && r.what() == Kind::Text && (r.flags & opaque);
         const uint32_t id = uint32_t(k) | (covers ? coversBit : 0u) | (coversPart ? coversPartBit : 0u);
         const int16_t left = int16_t(e.left), right = int16_t(e.right);
-        for (int band = e.top >> bandShift, last = (e.bottom - 1) >> bandShift; band <= last; ++band) {
-            const int top = band << bandShift;
-            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows) - top);
-            run.bands[std::size_t(band)].push_back(BandEntry{id, left, right, rows});
+        for (int band = e.top >> bandShift_, lastBand = (e.bottom - 1) >> bandShift_; band <= lastBand; ++band) {
+            const int top = band << bandShift_;
+            const uint32_t rows = rowMask(std::max(e.top, top) - top, std::min(e.bottom, top + bandRows_) - top);
+            sorted.bands[std::size_t(band)].push_back(BandEntry{id, left, right, rows});
         }
     }
-    run.changed = changedLeft < changedRight ? Box{changedLeft, changedTop, changedRight, changedBottom} : Box{};
+    sorted.changed = changedLeft < changedRight ? Box{changedLeft, changedTop, changedRight, changedBottom} : Box{};
 }
 
-Box DrawList::Pass::sorted() const {
-    Box box;
-    for (int i = 0; i < runCount; ++i) box = unite(box, runs[i].changed);
-    return box;
-}
-
-void DrawList::Pass::draw(const Record& r, int top, int bottom) const {
-    Surface& s = *surface;
-    Clip c = clips[r.clip];
+void DrawList::draw(Surface& s, const Record& r, int top, int bottom) const {
+    Clip c = clips_[r.clip];
     c.top = std::max(c.top, top);
     c.bottom = std::min(c.bottom, bottom);
     const Pen pen{(r.flags & penNull) != 0, r.pen};
@@ -330,37 +239,36 @@ void DrawList::Pass::draw(const Record& r, int top, int bottom) const {
         detail::cellColumn(s, detail::drawableArea(s, c), r.x0, r.y0, r.x1, r.y1, r.cellHeight, r.pen, r.brush);
         break;
     case Kind::Ellipse: raster::ellipse(s, c, r.x0, r.y0, r.x1, r.y1, pen, brush); break;
-    case Kind::Polygon: raster::polygon(s, c, points + r.x0, r.y0, pen, brush); break;
+    case Kind::Polygon: raster::polygon(s, c, points_.data() + r.x0, r.y0, pen, brush); break;
     case Kind::Line: raster::line(s, c, r.x0, r.y0, r.x1, r.y1, pen); break;
     case Kind::Text:
-        raster::textOut(s, c, r.x0, r.y0, text + r.x1, r.y1, r.pen, r.brush, (r.flags & opaque) != 0);
+        raster::textOut(s, c, r.x0, r.y0, text_.data() + r.x1, r.y1, r.pen, r.brush, (r.flags & opaque) != 0);
         break;
     }
 }
 
-void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) const {
-    Surface& s = *surface;
-    const int top = band * bandRows, bottom = std::min(top + bandRows, height);
-    scratch.covered.resize(std::size_t(width));
+void DrawList::renderBand(int band, Surface& s, Scratch& scratch, const Box& changed) {
+    const int top = band * bandRows_, bottom = std::min(top + bandRows_, height_);
+    scratch.covered.resize(std::size_t(width_));
     uint32_t* const covered = scratch.covered.data();
     std::fill(covered + changed.left, covered + changed.right, 0u);
     std::vector<uint32_t>& kept = scratch.kept;
     kept.clear();
     // The band's pixels are asked for while culling, which reads little memory, a few lines with
     // each of the band's records: they are then in this core's cache when the records are drawn.
-    uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width));
-    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width));
+    uintptr_t next = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(top) * std::size_t(width_));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels.data() + std::size_t(bottom) * std::size_t(width_));
     std::size_t entryCount = 0;
-    for (int run = 0; run < runCount; ++run) entryCount += runs[run].bands[std::size_t(band)].size();
+    for (const SortedPart& part : parts_) entryCount += part.bands[std::size_t(band)].size();
     const int linesPerEntry =
-        int(std::clamp<uintptr_t>((end - next) / 64 / std::max<std::size_t>(entryCount, 1) + 1, 4, 16));
-    for (int run = runCount; run-- > 0;) {
-        const std::vector<BandEntry>& entries = runs[run].bands[std::size_t(band)];
+        int(std::clamp<uintptr_t>((end - next) / detail::cacheLine / std::max<std::size_t>(entryCount, 1) + 1, 4, 16));
+    for (std::size_t part = parts_.size(); part-- > 0;) {
+        const std::vector<BandEntry>& entries = parts_[part].bands[std::size_t(band)];
         for (std::size_t k = entries.size(); k-- > 0;) {
             if (next < end) {
                 for (int line = 0; line < linesPerEntry; ++line)
-                    detail::prefetchForWrite(reinterpret_cast<const void*>(next + 64 * uintptr_t(line)));
-                next += 64 * uintptr_t(linesPerEntry);
+                    detail::prefetchForWrite(reinterpret_cast<const void*>(next + detail::cacheLine * uintptr_t(line)));
+                next += detail::cacheLine * uintptr_t(linesPerEntry);
             }
             const BandEntry& b = entries[k];
             if (allCovered(covered, b.left, b.right, b.rows)) continue;
@@ -370,7 +278,7 @@ void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) 
             int left = b.left, right = b.right;
             if (!(b.id & coversBit)) {
                 if (!(b.id & coversPartBit)) continue;
-                const Box c = coverOf(records[index]);
+                const Box c = coverOf(records_[index]);
                 const int coverTop = std::max(c.top, top), coverBottom = std::min(c.bottom, bottom);
                 if (c.empty() || coverTop >= coverBottom) continue;
                 bits = rowMask(coverTop - top, coverBottom - top);
@@ -383,84 +291,62 @@ void DrawList::Pass::renderBand(int band, Scratch& scratch, const Box& changed) 
     for (std::size_t k = kept.size(); k-- > 0;) {
         // The records drawn are spread over the whole list: the ones a few steps on are fetched
         // while this one is drawn.
-        if (k >= 4) __builtin_prefetch(&records[kept[k - 4]]);
-        draw(records[kept[k]], top, bottom);
+        if (k >= 4) __builtin_prefetch(&records_[kept[k - 4]]);
+        draw(s, records_[kept[k]], top, bottom);
     }
 }
 
-DrawList::Pass DrawList::passOver(Surface& s, std::size_t begin, std::size_t end, int runs,
-                                  std::vector<Run>& storage) {
-    if (storage.size() < std::size_t(runs)) storage.resize(std::size_t(runs));
-    return Pass{records_.data(), clips_.data(), points_.data(), text_.data(), storage.data(), nullptr, &s, begin,
-                end, runs, width_, height_, bandShift_, bandRows_, Box{}};
-}
-
-DrawList::Scratch* DrawList::workerScratch() {
+void DrawList::growScratch() {
     // A scratch for each worker a run may use; one that is never used allocates nothing.
     scratch_.resize(std::max(scratch_.size(), std::size_t(detail::workerCount())));
-    return scratch_.data();
 }
 
 Box DrawList::render(Surface& s) {
-    // The parts drawn ahead went to the target: another surface gets the whole list.
-    if (&s != target_) finishAhead();
-    const std::size_t begin = &s == target_ ? drawnAhead_ : 0;
     Box changed;
-    if (begin < records_.size() && s.width == width_ && s.height == height_ &&
+    if (!records_.empty() && s.width == width_ && s.height == height_ &&
         s.pixels.size() >= std::size_t(width_) * std::size_t(height_) && bandCount_ > 0) {
-        // Long lists are sorted in a run per thread, the runs in the order of the list.
-        const std::size_t n = records_.size() - begin;
-        const int runs =
-            n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerRun)) : 1;
-        Pass pass = passOver(s, begin, records_.size(), runs, runs_);
-        // While the threads still draw the last part ahead, this thread sorts runs of the rest;
-        // the runs left when they are done are sorted on them.
-        struct Sorting {
-            Pass* pass;
-            int first;
-        } sorting{&pass, 0};
-        while (sorting.first < runs && aheadPosted_ && !detail::postedDone()) pass.sortRun(sorting.first++);
-        finishAhead();
-        auto sort = [](void* context, int i, int) {
-            const Sorting& part = *static_cast<const Sorting*>(context);
-            part.pass->sortRun(part.first + i);
+        // Long lists are sorted in a part per thread, the parts in the order of the list.
+        const std::size_t n = records_.size();
+        const int parts =
+            n >= sortOnThreads ? int(std::min<std::size_t>(std::size_t(detail::workerCount()), n / recordsPerPart)) : 1;
+        parts_.resize(std::size_t(parts));
+        Rendering rendering{this, &s, parts, Box{}};
+        auto sort = [](void* context, int part, int) {
+            const Rendering& r = *static_cast<const Rendering*>(context);
+            r.list->sortPart(part, r.parts);
         };
-        if (runs - sorting.first > 1)
-            detail::runTasks(runs - sorting.first, sort, &sorting, true);
-        else if (sorting.first < runs)
-            sort(&sorting, 0, 0);
-        const Box sorted = pass.sorted();
-        changed = sorted;
-        pass.scratch = workerScratch();
+        // The bands follow at once: the threads look for them before they sleep.
+        if (parts > 1)
+            detail::runTasks(parts, sort, &rendering, detail::Then::nextRunFollows);
+        else
+            sortPart(0, 1);
+        for (const SortedPart& part : parts_) changed = unite(changed, part.changed);
 
-        if (!sorted.empty()) {
-            const int first = sorted.top >> bandShift_, last = (sorted.bottom - 1) >> bandShift_;
-            // Small paints are drawn on this thread: waking others would cost more than it saves.
-            const int64_t area = int64_t(sorted.right - sorted.left) * (sorted.bottom - sorted.top);
-            const bool spread = area >= (int64_t(1) << 17) && last > first;
-            pass.changed = sorted;
+        if (!changed.empty()) {
+            rendering.changed = changed;
+            growScratch();
             auto band = [](void* context, int i, int worker) {
-                const Pass& p = *static_cast<const Pass*>(context);
-                if (p.reaches(p.changed, i)) p.renderBand(i, p.scratch[worker], p.changed);
+                const Rendering& r = *static_cast<const Rendering*>(context);
+                const Box& c = r.changed;
+                const int shift = r.list->bandShift_;
+                if (i >= (c.top >> shift) && i <= ((c.bottom - 1) >> shift))
+                    r.list->renderBand(i, *r.surface, r.list->scratch_[std::size_t(worker)], c);
             };
-            // A task for every band, as for the parts drawn ahead, so that each band falls to
-            // the thread that drew it in those parts (see runTasks). A list drawn ahead is likely
-            // followed by another as long: the threads look for it for a moment.
-            if (spread)
-                detail::runTasks(bandCount_, band, &pass, begin > 0);
+            const int first = changed.top >> bandShift_, last = (changed.bottom - 1) >> bandShift_;
+            const int64_t area = int64_t(changed.right - changed.left) * (changed.bottom - changed.top);
+            // A task for every band, even those the paint leaves alone, so that each band falls
+            // to the thread that drew it last time (see Pool::run).
+            if (area >= bandsOnThreadsArea && last > first)
+                detail::runTasks(bandCount_, band, &rendering);
             else
-                for (int i = first; i <= last; ++i) band(&pass, i, 0);
+                for (int i = first; i <= last; ++i) band(&rendering, i, 0);
         }
-        // A list as long as one drawn ahead wakes the threads with its first record, so that
-        // they are at work when its first part is handed to them; a long one not drawn ahead,
-        // once it is three quarters as long as this one.
-        wakeAt_ = begin > 0 ? 1 : runs > 1 ? n - n / 4 : SIZE_MAX;
+        // A long list wakes the threads once the next is three quarters as long, so that they
+        // are at work when it is rendered.
+        wakeAt_ = parts > 1 ? n - n / 4 : SIZE_MAX;
     }
-    finishAhead();
-    if (&s == target_) changed = unite(changed, aheadChanged_);
     records_.clear();
     ++changes_;
-    restartAhead();
     clips_.clear();
     points_.clear();
     text_.clear();

@@ -1,7 +1,6 @@
 // drawlist.h: drawing recorded for later, as compact records with colours and clip resolved.
 // Rendering a list culls every record whose pixels later records all overwrite, then draws the
 // rest band by band (horizontal strips that stay in cache), the bands spread over a few threads.
-// A long list with a target surface is also drawn into it a part at a time while it is recorded.
 // The pixels are the same as drawing each call at once, whatever the number of threads.
 #pragma once
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/pixels.h"
 #include "platform/raster/raster.h"
 
 namespace raster {
@@ -31,7 +31,7 @@ public:
     DrawList() = default;
     DrawList(const DrawList&) = delete;
     DrawList& operator=(const DrawList&) = delete;
-    ~DrawList();
+    ~DrawList() = default;
     // The calls of raster.h, recorded for a surface of width x height (32767 at most). Every
     // record of a list is for a surface of that size: render the list before the surface changes.
     // Recording only stores the call: what it may touch is worked out when the list is rendered,
@@ -94,11 +94,9 @@ public:
     void textOut(const Clip& clip, int x, int y, const char* text, int length, uint32_t textColor,
                  uint32_t backgroundColor, bool opaque);
 
-    // Makes an empty list record for a surface of this size. With a target (the surface the
-    // list will be rendered into), a long list is drawn into it ahead, a part at a time on the
-    // render threads while the rest is recorded: render the list into that same surface, and
-    // leave the surface alone until then.
-    void bind(int width, int height, Surface* target = nullptr);
+    // Sets the size of surface the list records for. Bind an empty list only (a new one, or
+    // one just rendered): the records already in it were worked out for the size before.
+    void bind(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return records_.empty(); }
@@ -150,14 +148,14 @@ private:
     // The next bit says that the record covers a part of its extent that coverOf works out; the
     // bits below are the record's index (a list holds at most 2^20 records when it is rendered).
     static constexpr uint32_t coversPartBit = 1u << 30, indexBits = coversPartBit - 1;
-    // The records of a run of the list, sorted into bands: a run is sorted on one thread while
-    // the others sort theirs.
-    struct Run {
+    // The records of a part of the list, sorted into bands: each part is sorted on one thread
+    // while the others sort theirs.
+    struct SortedPart {
         std::vector<std::vector<BandEntry>> bands;
-        Box changed;
+        Box changed; // the box of the part's extents
     };
     // One per thread, each on cache lines of its own: the threads grow their lists at once.
-    struct alignas(64) Scratch {
+    struct alignas(detail::cacheLine) Scratch {
         std::vector<uint32_t> covered; // per column, a bit per row of the band
         std::vector<uint32_t> kept;
     };
@@ -185,60 +183,34 @@ private:
                column.right == right && column.nextTop == top && int64_t(bottom) - top == column.height;
     }
     void push(Kind kind, uint8_t flags, uint32_t c, uint32_t pen, uint32_t brush, int x0, int y0, int x1, int y1) {
-        if (records_.size() == records_.capacity()) [[unlikely]] growRecords();
         records_.emplace_back(kind, flags, c, pen, brush, x0, y0, x1, y1);
         ++changes_;
-        if (records_.size() == checkAt_) checkpoint();
+        if (records_.size() == wakeAt_) [[unlikely]] wakeThreads();
         // The render threads have read these lines: asking for the ones a few records on, ready
         // to be written, hides the wait for them to come back from those cores.
         const uintptr_t end = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
         detail::prefetchForWrite(reinterpret_cast<const void*>(end + 24 * sizeof(Record)));
     }
-    // At checkAt_ records: the threads are woken ahead of the render (see wakeAt_), or the
-    // records so far are drawn ahead (see aheadAt_).
-    [[gnu::noinline]] void checkpoint();
-    // The records, clips, points and text grow only while no part of the list is being drawn
-    // ahead: the threads read them.
-    [[gnu::noinline]] void growRecords();
-    void waitBeforeGrowing(std::size_t capacity, std::size_t needed) {
-        if (needed > capacity) finishAhead();
-    }
-    // A new list is drawn ahead from its first record on (when it has a target).
-    void restartAhead();
-    void drawAhead();
-    void finishAhead();
-    // What a render reads of the list, copied out of it: the threads drawing a part ahead then
-    // read no line of the list object itself, which the program's thread keeps writing as it
-    // records. A pass sorts records begin..end-1 in runCount runs, then draws bands.
-    struct alignas(64) Pass {
-        const Record* records;
-        const Clip* clips;
-        const Point* points;
-        const char* text;
-        Run* runs;
-        Scratch* scratch; // per worker
-        Surface* surface;
-        std::size_t begin, end;
-        int runCount;
-        int width, height, bandShift, bandRows;
-        Box changed; // the box of what the runs may change, once they are sorted (see sorted)
+    // At wakeAt_ records: the render threads are woken ahead of the render.
+    [[gnu::noinline]] void wakeThreads();
 
-        bool reachOf(const Record& r, int64_t (&box)[4], bool& covers) const;
-        bool otherReachOf(const Record& r, int64_t (&box)[4]) const;
-        Box coverOf(const Record& r) const;
-        void sortRun(int run) const;
-        Box sorted() const; // the box of the runs' changes
-        // True when band holds a row of changed (the box of what the pass changes).
-        bool reaches(const Box& changed, int band) const {
-            return !changed.empty() && band >= (changed.top >> bandShift) && band <= ((changed.bottom - 1) >> bandShift);
-        }
-        void renderBand(int band, Scratch& scratch, const Box& changed) const;
-        void draw(const Record& r, int top, int bottom) const;
+    // What the tasks of a render share: the list, the surface and the box of what it changes.
+    struct Rendering {
+        DrawList* list;
+        Surface* surface;
+        int parts;  // the list is sorted in this many parts, in its order
+        Box changed; // once sorted, the box of every extent
     };
-    // A pass over records begin..end-1 sorted into storage; its scratch is set apart.
-    Pass passOver(Surface& s, std::size_t begin, std::size_t end, int runs, std::vector<Run>& storage);
-    // The scratch of every worker, grown to their count: only while no part is drawn ahead.
-    Scratch* workerScratch();
+    // The box a record may write before its clip, and whether it writes every pixel of it; the
+    // frequent kinds inline, the others out of line.
+    bool writeBox(const Record& r, int64_t (&box)[4], bool& covers) const;
+    bool writeBoxOfOtherKinds(const Record& r, int64_t (&box)[4]) const;
+    Box coverOf(const Record& r) const;
+    void sortPart(int part, int parts);
+    void renderBand(int band, Surface& s, Scratch& scratch, const Box& changed);
+    void draw(Surface& s, const Record& r, int top, int bottom) const;
+    // Grows the scratch to one for every worker a render may use.
+    void growScratch();
 
     int width_ = 0;
     int height_ = 0;
@@ -250,21 +222,11 @@ private:
     Clip lastClip_;           // the last clip as it was passed
     std::vector<Point> points_;
     std::string text_;
-    std::vector<Run> runs_;          // the runs of the render at the end, in order
-    std::vector<Run> aheadRuns_;     // those of the part being drawn ahead
-    std::vector<Scratch> scratch_;   // per thread
+    std::vector<SortedPart> parts_; // the sorted parts of a render, in the list's order
+    std::vector<Scratch> scratch_;  // per thread
     // The threads take tens of microseconds to wake: when the list's last render was long
     // enough to be sorted on them, they are woken once this list is three quarters as long.
     std::size_t wakeAt_ = SIZE_MAX;
-    // Drawing ahead: records [0, drawnAhead_) are drawn into target_, or being drawn on the
-    // threads while aheadPosted_; the next part is handed to them at aheadAt_ records.
-    Surface* target_ = nullptr;
-    std::size_t drawnAhead_ = 0;
-    std::size_t aheadAt_ = SIZE_MAX;
-    std::size_t checkAt_ = SIZE_MAX; // the smaller of wakeAt_ and aheadAt_
-    bool aheadPosted_ = false;
-    Box aheadChanged_; // the box of what the parts drawn ahead may have changed
-    Pass ahead_{}; // the pass drawing a part ahead
     uint64_t changes_ = 0;
 };
 

@@ -11,6 +11,14 @@
 
 namespace raster::detail {
 
+// The bytes of a cache line: what threads that write side by side keep apart, and the step of a
+// prefetch.
+constexpr int cacheLine = 64;
+
+// Spans of this many pixels or more are filled with the processor's string store (see
+// fillPixels).
+constexpr int64_t stringStoreSpan = 2048;
+
 // Pixels left <= x < right, top <= y < bottom of the surface may be written.
 using Area = Box;
 
@@ -36,7 +44,7 @@ inline void fillPixels(uint32_t* p, int64_t n, uint32_t color) {
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
     // Long spans (the erase, the sky, the ground) take the processor's string store, which
     // writes whole cache lines without reading them first: as fast as memset.
-    if (n >= 2048) {
+    if (n >= stringStoreSpan) {
         asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
         return;
     }

@@ -1,53 +1,118 @@
-// threads.h: the rasterizer's small fixed pool of threads, which renders the bands of a draw
-// list. Built without threads (the browser build without pthreads) every task runs on the
-// calling thread.
+// threads.h: the rasterizer's pool of threads, which runs a list of tasks (the bands of a draw
+// list, the parts of its sort) on the calling thread and a few others, and returns when every
+// task is done. The threads come from a thread starter: the system's, or a test's.
 #pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/raster/pixels.h"
 
 namespace raster::detail {
 
+// The most threads a run may have, the calling thread included.
+constexpr int maxThreads = 64;
+
+// Runs task(context, i, worker) for one task i of a run; worker says which of the run's threads
+// it is on (0: the calling thread).
 using Task = void (*)(void* context, int task, int worker);
 
-// The number of workers a run may use now, the calling thread included (at least 1).
-int workerCount();
+// Starts the pool's threads. The system's refuses a thread when the system is out of threads or
+// memory, and every thread in a build without threads (the browser's).
+class ThreadStarter {
+public:
+    virtual ~ThreadStarter() = default;
+    // Starts a thread that runs body, kept in thread; false when the thread could not start.
+    virtual bool start(std::function<void()> body, std::thread& thread);
+};
 
-// The BRENVALE_THREADS setting (null when unset) as a count, blanks around it ignored: 1 to 64
-// as given (more is 64); 0 for the automatic count (0, empty or blank); -1 for a value that is
-// no count at all, which is ignored.
+// What the threads do after a run: sleep, or look for the next run for a moment first because
+// one follows at once (the bands after the sort).
+enum class Then { sleep, nextRunFollows };
+
+class Pool {
+public:
+    explicit Pool(ThreadStarter& starter);
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() { stop(); }
+
+    // Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
+    // threads threads (the calling thread and others it starts as needed); worker is in
+    // [0, threads) and no two tasks run at once with the same worker. Returns when every task
+    // is done. Each thread has a share of the tasks, a range in order, which it takes before
+    // helping with the others': runs of the same count give a thread the same tasks each time,
+    // whose pixels its core's cache still holds. Threads poll for what they wait for only when
+    // each has a CPU of its own (threads <= cpus); otherwise they block.
+    void run(int threads, int cpus, int tasks, Task task, void* context, Then then = Then::sleep);
+    // Wakes the threads a run of this many would use, to look for the next run for a while:
+    // a long run is likely to come soon, and waking a sleeping thread takes tens of
+    // microseconds. Nothing else changes.
+    void wakeAhead(int threads, int cpus);
+    // The most threads a run may have now: fewer than maxThreads once the system refused one.
+    int threadLimit() const { return threadLimit_; }
+    // Stops and joins the threads. A run after this goes on the calling thread.
+    void stop();
+
+private:
+    // A run as the threads see it; number tells runs apart, so a thread that takes part late
+    // takes nothing of the next one.
+    struct Run {
+        uint32_t number = 0;
+        Task task = nullptr;
+        void* context = nullptr;
+        int tasks = 0;
+        int shares = 0; // the threads taking part, the caller included
+        // How long its threads poll for the next run before they sleep (0: they sleep at once).
+        std::chrono::microseconds lookForNext{0};
+    };
+
+    int startThreads(int helpers);
+    uint32_t publish(Run run);
+    void work(const Run& run, int worker);
+    void loop(int worker);
+    static int shareBegin(const Run& run, int share) {
+        return int(int64_t(run.tasks) * share / run.shares);
+    }
+
+    ThreadStarter& starter_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    bool stopping_ = false;
+    int threadLimit_ = maxThreads;
+    Run run_;                              // the last run published, under mutex_
+    std::atomic<uint32_t> published_{0};   // its number, for threads that poll without the lock
+    std::atomic<int> finished_{0};         // the tasks of the last run that are done
+    // The next task of each share, beside the run's number (high 32 bits), each on a cache line
+    // of its own.
+    struct alignas(cacheLine) Share {
+        std::atomic<uint64_t> next{0};
+    };
+    Share shares_[maxThreads];
+};
+
+// The BRENVALE_THREADS setting (null when unset) as a count, blanks around it ignored: 1 to
+// maxThreads as given (more is maxThreads); 0 for the automatic count (0, empty or blank); -1 for
+// a value that is no count at all, which is ignored.
 int threadSetting(const char* setting);
 
 // The pool's size when no count is set, from the BRENVALE_THREADS setting (null when unset) and
-// the CPUs the process may use: a count of 1 to 64 as given, else one per CPU up to eight.
+// the CPUs the process may use: a count of 1 to maxThreads as given, else one per CPU up to
+// eight.
 int automaticThreads(const char* setting, int cpus);
 
-// Tests: the pool's threads stop, and of the threads it starts from then on the one after this
-// many fails, as when the system refuses a thread (-1: none fail, and the pool may grow again).
-void failThreadStartsAfter(int starts);
-// Tests: the next looks calls of postedDone() while a run is posted answer false, as when its
-// threads are slow (0: none).
-void postedLooksBusy(int looks);
-
-// Runs task(context, i, worker) for every i in [0, tasks), each exactly once, on up to
-// workerCount() threads; worker is in [0, workerCount()) and no two tasks run at once with
-// the same worker. Returns when every task is done. more says that another run follows at once:
-// the threads then look for it for a moment before they sleep. Each thread beside the caller
-// has a share of the tasks, a range in order, which it takes before helping with the others':
-// runs of the same count give a thread mostly the same tasks each time.
-void runTasks(int tasks, Task task, void* context, bool more = false);
-
-// Starts task(context, i, worker) for every i in [0, tasks) on the other threads and returns at
-// once: the calling thread goes on with its own work meanwhile. The tasks from second on start
-// once every task before second is done (a run in two steps, the second reading what the first
-// wrote). worker is in [1, workerCount()), or 0 for the caller when it helps in waitPosted.
-// One posted run at a time: a post or a run first waits for the one before. The tasks from second
-// on are shared out as in runTasks. With one worker the tasks run here, before post returns.
-void post(int tasks, int second, Task task, void* context);
-// True when the posted run (if any) is done; what its tasks wrote is then seen here.
-bool postedDone();
-// Takes part in the posted run's tasks not yet started, then waits for the run to end.
-void waitPosted();
-
-// Says that a run on every worker is likely to follow soon: the threads that sleep wake and look
-// for it for a moment, so that they are at work when it comes. Nothing else changes.
-void expectRun();
+// The number of threads a render may use now, the calling thread included (at least 1).
+int workerCount();
+// Runs the tasks on the rasterizer's pool with workerCount() threads (see Pool::run).
+void runTasks(int tasks, Task task, void* context, Then then = Then::sleep);
+// Wakes the rasterizer's pool ahead of a run on every thread (see Pool::wakeAhead).
+void wakeAhead();
 
 } // namespace raster::detail

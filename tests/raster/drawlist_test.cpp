@@ -182,18 +182,18 @@ struct Size {
 TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
     const unsigned seed = baseSeed();
     std::printf("draw list seed %u (BRENVALE_SEED=%u repeats it)\n", seed, seed);
-    // Small surfaces, one band high and many; the large ones are spread over threads.
-    const Size sizes[] = {{1, 1}, {37, 5}, {120, 90}, {64, 700}, {640, 480}, {1100, 260}};
+    // Small surfaces, one band high and many; the large ones are spread over threads, the
+    // widest in bands of half the height.
+    const Size sizes[] = {{1, 1}, {37, 5}, {120, 90}, {64, 700}, {640, 480}, {1100, 260}, {2100, 70}};
     const int threadCounts[] = {1, 2, 7};
     raster::DrawList list;
-    for (int round = 0; round < 48; ++round) {
+    for (int round = 0; round < 8 * int(std::size(sizes)); ++round) {
         const Size size = sizes[std::size_t(round) % std::size(sizes)];
         const unsigned caseSeed = seed + unsigned(round);
         RandomCalls random(caseSeed, size.width, size.height);
         std::vector<Call> calls;
         // Two rounds on every size, the one-band, the 1 x 1 and the tall surface included, have a
-        // list long enough to be sorted into bands on several threads at once (on seven, also
-        // drawn into its target ahead, a part at a time while it is recorded).
+        // list long enough to be sorted into bands on several threads at once.
         const bool longList = round / int(std::size(sizes)) % 4 == 3;
         const int count = longList ? 9000 + int(random.pick(8000)) : int(random.pick(300)) + 1;
         for (int i = 0; i < count; ++i) {
@@ -211,7 +211,7 @@ TEST(DrawList, equalsDrawingAtOnceOnAnyNumberOfThreads) {
             raster::setRenderThreads(threads);
             raster::Surface got;
             got.resize(size.width, size.height, 0xff123456u);
-            list.bind(size.width, size.height, &got);
+            list.bind(size.width, size.height);
             for (const Call& c : calls) c.record(list);
             const raster::Box changed = list.render(got);
             EXPECT_TRUE(list.empty());
@@ -235,83 +235,6 @@ TEST(DrawList, leavesASurfaceOfAnotherSizeAlone) {
     list.render(other);
     EXPECT_TRUE(list.empty());
     for (uint32_t p : other.pixels) ASSERT_EQ(p, 0xffffffffu);
-}
-
-// A long list is drawn into its target ahead, a part at a time while it is recorded. Small
-// boxes, cells and lines, each laid partly over the ones before, keep something of every record
-// visible: a record a part dropped or drew twice, or parts drawn out of order, would show. A
-// surface other than the target gets the whole list all the same.
-TEST(DrawList, aLongListDrawnAheadEqualsDrawingAtOnce) {
-    const int width = 300, height = 200;
-    const raster::Clip all{0, 0, width, height};
-    std::vector<Call> calls;
-    for (int i = 0; i < 6000; ++i) {
-        // The first half in the top half, the rest below: the parts drawn ahead mostly change
-        // other rows than the render at the end, and the box returned must hold both.
-        const int x = i * 7 % (width - 10), y = (i < 3000 ? 0 : 100) + i * 13 % 90;
-        const uint32_t color = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
-        const raster::Pen pen{false, color ^ 0xffffffu};
-        const raster::Brush brush{false, color};
-        switch (i % 3) {
-        case 0:
-            calls.push_back({"fillRect", [=](raster::Surface& s) { raster::fillRect(s, all, x, y, x + 10, y + 10, color); },
-                             [=](raster::DrawList& d) { d.fillRect(all, x, y, x + 10, y + 10, color); }});
-            break;
-        case 1: // two cells of a column, which the list joins
-            for (int cell = 0; cell < 2; ++cell) {
-                const int top = y + 5 * cell;
-                calls.push_back(
-                    {"cell", [=](raster::Surface& s) { raster::rectangle(s, all, x, top, x + 8, top + 5, pen, brush); },
-                     [=](raster::DrawList& d) { d.rectangle(all, x, top, x + 8, top + 5, pen, brush); }});
-            }
-            break;
-        default:
-            calls.push_back({"line", [=](raster::Surface& s) { raster::line(s, all, x, y, x + 9, y + 4, pen); },
-                             [=](raster::DrawList& d) { d.line(all, x, y, x + 9, y + 4, pen); }});
-        }
-    }
-    raster::Surface expected;
-    expected.resize(width, height);
-    for (const Call& c : calls) c.now(expected);
-
-    raster::DrawList list;
-    for (const int threads : {4, 7}) {
-        raster::setRenderThreads(threads);
-        raster::Surface target, other;
-        target.resize(width, height);
-        other.resize(width, height);
-        list.bind(width, height, &target);
-        for (const Call& c : calls) c.record(list);
-        const raster::Box box = list.render(target);
-        EXPECT_EQ(firstDifference(expected, target), "") << threads << " threads, into the target";
-        EXPECT_EQ(changedOutside(target, 0xffffffffu, box), "") << threads << " threads, into the target";
-
-        list.bind(width, height, &target);
-        std::fill(target.pixels.begin(), target.pixels.end(), 0xffffffffu);
-        for (const Call& c : calls) c.record(list);
-        const raster::Box changed = list.render(other);
-        EXPECT_EQ(firstDifference(expected, other), "") << threads << " threads, into another surface";
-        EXPECT_EQ(changedOutside(other, 0xffffffffu, changed), "") << threads << " threads, into another surface";
-        // Both cases are only worth their names when parts were drawn ahead into the target.
-        EXPECT_TRUE(std::any_of(target.pixels.begin(), target.pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }))
-            << "nothing was drawn ahead";
-
-        // Threads slow to draw the first part: no other part is handed to them, and at the
-        // render the caller sorts runs of the rest while it waits, the ones left going to the
-        // threads once the part is done (all of them, two, none).
-        for (const int looks : {INT_MAX, 2, 0}) {
-            raster::detail::postedLooksBusy(INT_MAX);
-            list.bind(width, height, &target);
-            std::fill(target.pixels.begin(), target.pixels.end(), 0xffffffffu);
-            for (const Call& c : calls) c.record(list);
-            raster::detail::postedLooksBusy(looks);
-            const raster::Box slow = list.render(target);
-            raster::detail::postedLooksBusy(0);
-            EXPECT_EQ(firstDifference(expected, target), "") << threads << " threads, slow, " << looks << " looks";
-            EXPECT_EQ(changedOutside(target, 0xffffffffu, slow), "") << threads << " threads, slow, " << looks << " looks";
-        }
-    }
-    raster::setRenderThreads(0);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // threads_test.cpp: the render pool runs every task of a run exactly once, with worker numbers
 // in range and never two tasks at once on one worker, whether its threads slept, were woken
-// ahead of the run, or were woken ahead for a run that did not come; a posted run goes on while
-// the caller does, and its second step starts only once the first is done. The pool's size
-// follows the setting and the CPUs the process may use, shrinks when the system refuses a
-// thread, and a list rendered at exit after the pool stopped is still drawn.
+// ahead of the run, or were woken ahead for a run that did not come. The pool's size follows the
+// setting and the CPUs the process may use, shrinks when the system refuses a thread, and a list
+// rendered at exit after the pool stopped is still drawn.
 
 #include "platform/raster/drawlist.h"
 #include "platform/raster/threads.h"
@@ -55,10 +54,12 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
         raster::setRenderThreads(threads);
         for (const Case& k : cases) {
             for (const int tasks : {1, 3, 40}) {
-                if (k.wakeAhead) raster::detail::expectRun();
+                if (k.wakeAhead) raster::detail::wakeAhead();
                 std::this_thread::sleep_for(std::chrono::microseconds(k.pauseMicroseconds));
                 Counts counts(tasks, threads);
-                raster::detail::runTasks(tasks, countTask, &counts, tasks == 3);
+                // The run of 3 says that another follows, and the threads look for it.
+                raster::detail::runTasks(tasks, countTask, &counts,
+                                         tasks == 3 ? raster::detail::Then::nextRunFollows : raster::detail::Then::sleep);
                 EXPECT_EQ(counts.badWorker, 0) << k.what;
                 EXPECT_EQ(counts.overlapped, 0) << k.what;
                 for (int i = 0; i < tasks; ++i)
@@ -67,61 +68,7 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
             }
         }
         // A wake with no run after it leaves the pool as it was.
-        raster::detail::expectRun();
-    }
-    raster::setRenderThreads(0);
-}
-
-// A posted run: first-step tasks wait for the caller to go on past post(), so that a pool that
-// ran them before returning would show; second-step tasks note whether the first step was done.
-struct Posted {
-    Counts counts;
-    int second;
-    std::atomic<bool> released{false};
-    std::atomic<int> firstDone{0}, early{0}, heldUp{0};
-    Posted(int tasks, int second, int workers) : counts(tasks, workers), second(second) {}
-};
-
-void postedTask(void* context, int task, int worker) {
-    Posted& p = *static_cast<Posted*>(context);
-    if (task < p.second) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!p.released && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-            std::this_thread::yield();
-        if (!p.released) p.heldUp++;
-        countTask(&p.counts, task, worker);
-        p.firstDone++;
-        return;
-    }
-    if (p.firstDone != p.second) p.early++;
-    countTask(&p.counts, task, worker);
-}
-
-TEST(RenderThreads, aPostedRunGoesOnBesideTheCallerInTwoSteps) {
-    // On 40 threads, more than the CPUs of most machines, the threads block where they would
-    // otherwise poll.
-    for (const int threads : {2, 7, 40}) {
-        raster::setRenderThreads(threads);
-        for (const int tasks : {1, 6, 40}) {
-            Posted posted(tasks, std::min(tasks, 5), threads);
-            raster::detail::post(tasks, posted.second, postedTask, &posted);
-            posted.released = true;
-            // A run after a post first waits for the posted run.
-            if (tasks == 6) {
-                Counts run(3, threads);
-                raster::detail::runTasks(3, countTask, &run);
-                for (int i = 0; i < 3; ++i) EXPECT_EQ(run.runs[std::size_t(i)], 1);
-                EXPECT_TRUE(raster::detail::postedDone());
-            }
-            raster::detail::waitPosted();
-            EXPECT_TRUE(raster::detail::postedDone());
-            EXPECT_EQ(posted.heldUp, 0) << "the caller did not go on while the run was posted";
-            EXPECT_EQ(posted.early, 0) << "a second-step task started before the first step was done";
-            EXPECT_EQ(posted.counts.badWorker, 0);
-            EXPECT_EQ(posted.counts.overlapped, 0);
-            for (int i = 0; i < tasks; ++i)
-                EXPECT_EQ(posted.counts.runs[std::size_t(i)], 1) << threads << " threads, task " << i << " of " << tasks;
-        }
+        raster::detail::wakeAhead();
     }
     raster::setRenderThreads(0);
 }
@@ -149,38 +96,45 @@ TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
         EXPECT_GE(raster::detail::threadSetting(taken), 0) << '"' << (taken ? taken : "(unset)") << '"';
 }
 
-// A thread the system refuses to start lowers the pool's count: runs and posted runs still do
-// every task once, on worker numbers below the lowered count. The pool starts again from no
-// threads, and either none or two of them can start, however often the test runs.
-TEST(RenderThreads, aThreadTheSystemRefusesLowersTheCount) {
-    for (const int startsBeforeFailing : {0, 2}) {
-        raster::detail::failThreadStartsAfter(startsBeforeFailing);
-        raster::setRenderThreads(64);
-        Counts run(200, 64);
-        raster::detail::runTasks(200, countTask, &run);
-        const int workers = raster::detail::workerCount();
-        EXPECT_EQ(workers, startsBeforeFailing + 1) << startsBeforeFailing << " starts";
-        // Released at once: on one worker the posted tasks run before post returns.
-        Posted posted(40, 5, workers);
-        posted.released = true;
-        raster::detail::post(40, 5, postedTask, &posted);
-        raster::detail::waitPosted();
-        for (Counts* c : {&run, &posted.counts}) {
-            EXPECT_EQ(c->overlapped, 0);
-            for (std::size_t i = 0; i < c->runs.size(); ++i) EXPECT_EQ(c->runs[i], 1) << "task " << i;
-        }
-        EXPECT_EQ(posted.counts.badWorker, 0) << "a worker number at or past the lowered count";
-        EXPECT_EQ(posted.early, 0);
-        EXPECT_EQ(raster::detail::workerCount(), workers) << "the count went up again by itself";
+// A thread starter that starts so many threads, then refuses every one, as a system out of
+// threads does.
+class RefusingStarter : public raster::detail::ThreadStarter {
+public:
+    explicit RefusingStarter(int starts) : left_(starts) {}
+    bool start(std::function<void()> body, std::thread& thread) override {
+        ++asked;
+        if (left_ == 0) return false;
+        --left_;
+        return ThreadStarter::start(std::move(body), thread);
     }
-    raster::detail::failThreadStartsAfter(-1);
-    EXPECT_EQ(raster::detail::workerCount(), 64);
-    raster::setRenderThreads(0);
+    int asked = 0;
+
+private:
+    int left_;
+};
+
+// A thread the system refuses to start lowers the pool's limit for good: runs still do every
+// task once, on worker numbers below the limit, and the pool does not ask for a thread again.
+TEST(RenderThreads, aThreadTheSystemRefusesLowersTheCount) {
+    for (const int starts : {0, 2}) {
+        RefusingStarter starter(starts);
+        raster::detail::Pool pool(starter);
+        for (const int round : {1, 2}) {
+            // Room for the workers below the limit only: a number past it counts as bad.
+            Counts run(200, starts + 1);
+            pool.run(64, 64, 200, countTask, &run);
+            EXPECT_EQ(pool.threadLimit(), starts + 1) << starts << " starts";
+            EXPECT_EQ(starter.asked, starts + 1) << starts << " starts, run " << round;
+            EXPECT_EQ(run.overlapped, 0);
+            EXPECT_EQ(run.badWorker, 0) << "a worker number at or past the limit";
+            for (std::size_t i = 0; i < run.runs.size(); ++i) EXPECT_EQ(run.runs[i], 1) << "task " << i;
+        }
+    }
 }
 
 // A list made before the pool was first used is destroyed after the pool stopped at exit. Its
-// destructor renders it still, a part of it posted to the threads before exit began: the pool
-// finishes that part when it stops, and the rest is drawn on the calling thread.
+// destructor renders it still, long enough to be sorted on several threads: with the threads
+// stopped, it is drawn on the calling thread.
 struct RenderedAtExit {
     static constexpr int width = 300, height = 200, fills = 6000;
     raster::DrawList list;
@@ -208,7 +162,7 @@ void recordAndExit() {
     static RenderedAtExit late; // made before the pool's first use, so destroyed after it stops
     raster::setRenderThreads(7);
     late.target.resize(RenderedAtExit::width, RenderedAtExit::height);
-    late.list.bind(RenderedAtExit::width, RenderedAtExit::height, &late.target);
+    late.list.bind(RenderedAtExit::width, RenderedAtExit::height);
     const raster::Clip all{0, 0, RenderedAtExit::width, RenderedAtExit::height};
     for (int i = 0; i < RenderedAtExit::fills; ++i) {
         int x, y;

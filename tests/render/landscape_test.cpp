@@ -214,9 +214,9 @@ TEST_F(LandscapeTest, EachPartPutsBackTheBrushItFound) {
 }
 
 // The busiest picture (100 sets of nine repetitions at zoom 2 with nine tall rows of 20 pixels,
-// on a 1920 x 1080 client) is long enough to be drawn ahead on the render threads while the
-// program draws it: after a repaint and after a step of the horizon, its pixels are the same on
-// one render thread and on several.
+// on a 1920 x 1080 client) is long enough to be sorted and drawn on several render threads, the
+// threads woken ahead while the program records it: after a repaint and after a step of the
+// horizon, its pixels are the same on one render thread and on several.
 TEST_F(LandscapeTest, TheBusiestPictureIsTheSameOnOneRenderThreadAndOnSeveral) {
     open(1920, 1080);
     for (int i = 0; i < MaxBuildingSets; ++i)
