@@ -2,13 +2,13 @@
 # test.sh: installs what is missing, builds the program and runs every test. After the normal
 # build the suites run side by side, each writing its own log into build/test-logs/: the normal
 # build's tests, the build with AddressSanitizer and UndefinedBehaviorSanitizer and its tests, the
-# Windows build's tests under Wine, the browser site's tests (Chromium on the release site and on
+# raster tests built with ThreadSanitizer, the Windows build's tests under Wine, the browser site's tests (Chromium on the release site and on
 # the debug site, Firefox and WebKit) and the two fuzzers. The end names every suite that failed
 # with the tail of its log; any failure fails the run.
 # Usage: tools/test.sh            every suite
 #        tools/test.sh --quick    the normal build, its tests and Chromium on the release site
 #        tools/test.sh --suite NAME   one suite in the foreground, once the normal build is done
-#                                     (host, asan, windows, web, web-debug, fuzz)
+#                                     (host, asan, tsan, windows, web, web-debug, fuzz)
 set -e
 cd "$(dirname "$0")/.."
 . tools/jobs.sh
@@ -27,6 +27,12 @@ runSuite() {
       # The seam checks and the package give the same answer in every build: the normal build's
       # tests have them.
       ctest --test-dir build-asan --output-on-failure -j"$cpus" -E '^(seam|package)\.' ;;
+    tsan)
+      # The render threads under ThreadSanitizer: the raster tests, which run the pool and the
+      # draw list on many threads; the rest of the program draws through the same code.
+      cmake -S . -B build-tsan -DBRENVALE_WERROR=ON -DBRENVALE_TSAN=ON -DBRENVALE_BENCH=OFF -DBRENVALE_QT=OFF
+      cmake --build build-tsan $(buildJobs) --target test_raster
+      BRENVALE_SOURCE_DIR="$(pwd)" build-tsan/bin/test_raster ;;
     windows)
       # The Windows build, cross-compiled, and its tests under Wine against the Linux runner.
       tools/build-windows.sh
@@ -97,7 +103,7 @@ if [ "$quick" = yes ]; then
   suites="host web"
 else
   # The longest first. Most suites keep one CPU busy, or a few, beside the builds.
-  suites="web asan windows fuzz web-debug host"
+  suites="web asan windows fuzz web-debug tsan host"
 fi
 # At most one suite for every two CPUs, and two at least: on a small machine the suites that
 # time their waits (the desktop and browser sessions) keep a CPU of their own.
