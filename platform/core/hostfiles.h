@@ -29,6 +29,11 @@ bool isRegularFile(const std::string& path);
 // (also for a POSIX symbolic link that leads out of the drive folder).
 std::FILE* openForReading(const std::string& path);
 
+// Where drive C: is on this host, for the programs' help: the sentence after "in drive C:", and
+// what a machine without it lacks.
+const char* driveRule();
+const char* noDriveReason();
+
 // Sets BRENVALE_DRIVE_C for this process.
 void setDriveFolder(const std::filesystem::path& folder);
 

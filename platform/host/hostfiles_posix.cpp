@@ -207,6 +207,13 @@ bool linkTemporary(Save& f) {
 
 } // namespace
 
+const char* driveRule() {
+    return "the directory named by BRENVALE_DRIVE_C, else $XDG_DATA_HOME/brenvale\n"
+           "(~/.local/share/brenvale by default)";
+}
+
+const char* noDriveReason() { return "HOME is not set"; }
+
 std::string driveRoot() {
     if (const char* dir = std::getenv("BRENVALE_DRIVE_C"); dir != nullptr && *dir != '\0') {
         if (*dir == '/') return dir;

@@ -162,6 +162,10 @@ std::string saveTarget(const std::string& path) {
 
 } // namespace
 
+const char* driveRule() { return "the folder named by BRENVALE_DRIVE_C, else %APPDATA%\\Brenvale"; }
+
+const char* noDriveReason() { return "APPDATA is not set"; }
+
 std::string driveRoot() {
     const std::wstring dir = environment(L"BRENVALE_DRIVE_C");
     if (!dir.empty()) {

@@ -18,10 +18,14 @@
 
 int main(int argc, char** argv) {
     core::ignoreFileSizeSignal();
-    std::string recordFile;
-    const int status = qtbackend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath,
-                                                  std::cout, std::cerr, recordFile);
-    if (status >= 0) return status;
+    std::string out, err, recordFile;
+    const int status = core::readCommandLine(qtbackend::commandLineRules, argc, argv, BRENVALE_VERSION,
+                                             defaultSettingsPath, out, err, recordFile);
+    if (status >= 0) {
+        std::cout << out;
+        std::cerr << err;
+        return status;
+    }
     // The recording's file is made before anything else, so a file that cannot be written ends
     // the program before a window opens.
     int recordFd = -1;
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
         recordFd = qtbackend::openRecordingFile(recordFile, reason);
         if (recordFd < 0) {
             std::cerr << "brenvale: cannot write the recording " << recordFile << ": " << reason << '\n';
-            return qtbackend::exitUsage;
+            return core::exitUsage;
         }
     }
     if (!qtbackend::displayNamed(qtbackend::displayChosen(argc, argv))) return qtbackend::exitNoDisplay;

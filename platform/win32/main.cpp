@@ -2,13 +2,20 @@
 // backend and calls the program's WinMain, whose message loop runs until the window is closed.
 #include "platform/core/core.h"
 #include "platform/win32/commandline.h"
+#include "platform/win32/host.h"
 #include "platform/win32/win32backend.h"
 #include "resources/resources.h"
 #include "storage/settings.h"
 
 int main(int argc, char** argv) {
-    const int status = win32backend::readCommandLine(argc, argv, BRENVALE_VERSION, defaultSettingsPath);
-    if (status >= 0) return status;
+    std::string out, err, recordFile;
+    const int status = core::readCommandLine(win32backend::commandLineRules, argc, argv, BRENVALE_VERSION,
+                                             defaultSettingsPath, out, err, recordFile);
+    if (status >= 0) {
+        // Where the user who started the program reads it: its output, its console or a box.
+        win32host::showText(status == 0 ? out : err, L"Brenvale", status != 0);
+        return status;
+    }
     win32backend::Win32Backend backend;
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/core/commandline.h"
 #include "tools/replay/replay.h"
 
 namespace replay {
@@ -42,9 +43,7 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
             return exitOk;
         }
         if (!optionsEnded && arg == "--version") {
-            out << "brenvale-replay " BRENVALE_VERSION "\n"
-                   "Copyright (c) 2026 the Brenvale authors\n"
-                   "Released under the MIT licence.\n";
+            out << core::versionText("brenvale-replay", BRENVALE_VERSION);
             return exitOk;
         }
         if (!optionsEnded && arg == "--") {
