@@ -7,57 +7,20 @@
 # and after a resize, refuse a save into a read-only drive folder with its box and keep the old
 # file, and end with status 0 on Alt+F4. A settings-file link is followed only inside drive C:,
 # and what a killed save left goes at the start. Run as root, Wine runs as the user nobody, so
-# that a folder's permissions mean to it what they mean to a user. It also prints the figures of
-# the Windows build: the .exe sizes, the start to the first frame and the heavy repaint per frame.
+# that a folder's permissions mean to it what they mean to a user. The Windows build's figures
+# (sizes, start-up, the heavy repaint) are bench/windows.sh's.
 #
 # Usage: run.sh WINDOWS_BUILD NATIVE_BUILD   (the build folders of build-windows.sh and cmake)
 set -u
 cd "$(dirname "$0")/../.."
-windows=$(cd "$1" && pwd)
-native=$(cd "$2" && pwd)
-replayExe="$windows/bin/brenvale-replay.exe"
-programExe="$windows/bin/brenvale.exe"
-replayLinux="$native/bin/brenvale-replay"
-for f in "$replayExe" "$programExe" "$replayLinux"; do
-  [ -f "$f" ] || { echo "run.sh: $f is missing" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-chmod 755 "$work"
-mkdir -p "$work/user"
-user=""
-if [ "$(id -u)" -eq 0 ]; then
-  chown nobody:nogroup "$work/user"
-  user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-fi
-# Runs a command as the user Wine runs as.
-asUser() { $user env HOME="$work/user" "$@"; }
-
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok: $*"; }
 fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
 
-# The desktop tests' helpers: waitFor, startXvfb and the clean-up of the X server and program.
-. tests/desktop/xsession.sh
-stopAll() {
-  cleanup
-  asUser wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap stopAll EXIT INT TERM
-
 # ---- Wine: one prefix and one X server for every test below ------------------------------------
 
-startXvfb
-WINEPREFIX="$work/user/prefix"
-WINEDEBUG=-all
-# No Mono or Gecko: the programs need neither, and their installers would ask.
-WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-start=$(date +%s.%N)
-asUser wineboot -i > "$work/wineboot.log" 2>&1 && asUser wineserver -w
-seconds() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
+. tests/windows/prefix.sh
 echo "wine prefix made in $(seconds "$start") s"
 
 # ---- brenvale-replay.exe against brenvale-replay ------------------------------------------------
@@ -126,7 +89,6 @@ printf 'click 100 120\nmenu 201\nkey F5\nmenu 200\ndump scene\n' > "$work/round-
 long="$work/user/$(printf 'Ordner-Übung-日本-😀-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
 mkdir -p "$long" "$work/user/linux-drive"
 chown -R nobody:nogroup "$work/user/Ordner-"* 2>/dev/null || true
-windowsPath() { printf 'Z:%s' "$1" | tr / '\\'; }
 BRENVALE_DRIVE_C="$work/user/linux-drive" "$replayLinux" --time 1000000 "$work/round-trip.replay" > "$work/round-trip-linux.jsonl"
 asUser env LC_ALL=C.UTF-8 BRENVALE_DRIVE_C="$(windowsPath "$long")" wine "$replayExe" --time 1000000 \
   "$work/round-trip.replay" > "$work/round-trip-windows.jsonl"
@@ -232,7 +194,6 @@ for session in tests/desktop/sessions/*.session; do
 done
 
 mainWindow() { visibleWindow "^'Brenvale' tool"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 noBox() { [ -z "$(xdotool search --onlyvisible --name "^file error$")" ]; }
 
 # Starts the program on drive folder DIR; sets program (its process) and window.
@@ -494,46 +455,6 @@ if cmp -s "$work/zip.list" "$work/zip.expected" && [ "$(tail -n 4 "$work/KEYS.tx
 else
   fail "the zip holds $(tr '\n' ' ' < "$work/zip.list"); KEYS.txt ends: $(tail -n 4 "$work/KEYS.txt")"
 fi
-
-# ---- Figures -------------------------------------------------------------------------------------
-
-echo "brenvale.exe: $(stat -c %s "$programExe") bytes, brenvale-replay.exe: $(stat -c %s "$replayExe") bytes (stripped)"
-
-# From the start of the program to its first frame on the screen (the program writes the file
-# BRENVALE_FIRST_FRAME names and closes), Wine's own start included.
-for run in 1 2 3; do
-  rm -f "$work/user/first-frame"
-  start=$(date +%s.%N)
-  asUser env BRENVALE_FIRST_FRAME="$(windowsPath "$work/user/first-frame")" \
-    wine "$programExe" > /dev/null 2>&1 &
-  programPid=$!
-  waitFor test -f "$work/user/first-frame" && echo "start to first frame under Wine: $(seconds "$start") s (run $run)"
-  waitFor ended "$programPid" || kill "$programPid" 2>/dev/null
-done
-
-# The heavy repaint: nine sets a click until the table's hundred sets are placed, then the
-# window cleared and drawn afresh a thousand times, on the Linux runner and on the Windows one
-# under Wine; the same session without those frames is taken off, which leaves out the start and
-# the placing. (The Linux runner is the test build's, the Windows one a release build.)
-frames=1000
-{
-  echo "key F9"
-  for y in 120 150 180 210; do for x in 10 60 110 160 210 260 310 360 410; do echo "click $x $y"; done; done
-} > "$work/placed.replay"
-cp "$work/placed.replay" "$work/heavy.replay"
-i=0; while [ $i -lt $frames ]; do echo "key c" >> "$work/heavy.replay"; i=$((i + 1)); done
-timeRun() { # SCRIPT COMMAND...
-  script=$1
-  shift
-  start=$(date +%s.%N)
-  "$@" --time 1000000 "$script" > /dev/null
-  seconds "$start"
-}
-linuxFrame=$(awk -v h="$(timeRun "$work/heavy.replay" "$replayLinux")" -v b="$(timeRun "$work/placed.replay" "$replayLinux")" \
-  -v n=$frames 'BEGIN { printf "%.2f", (h - b) * 1000 / n }')
-wineFrame=$(awk -v h="$(timeRun "$work/heavy.replay" asUser wine "$replayExe")" \
-  -v b="$(timeRun "$work/placed.replay" asUser wine "$replayExe")" -v n=$frames 'BEGIN { printf "%.2f", (h - b) * 1000 / n }')
-echo "heavy repaint per frame: $linuxFrame ms on Linux, $wineFrame ms under Wine"
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
