@@ -21,6 +21,7 @@
 #include "bench/paint_scene.h"
 #include "platform/core/core.h"
 #include "platform/core/hostcpus.h"
+#include "platform/core/renderthreads.h"
 #include "platform/raster/drawlist.h"
 #include "platform/headless/headless.h"
 #include "render/layout.h"
@@ -257,6 +258,7 @@ PAINT_CASE(horizonDragStep, FULL_HD);
 // The run's header says how many threads the automatic pool has (threads:0) and how many CPUs
 // the process may use, so that figures taken under taskset or in a container can be read.
 int main(int argc, char** argv) {
+    core::tellRenderThreads();
     benchmark::AddCustomContext("render_pool", std::to_string(raster::renderThreads()));
     benchmark::AddCustomContext("cpus_allowed", std::to_string(hostcpus::allowed()));
     // The yardsticks are measured first, while no render thread is at work.

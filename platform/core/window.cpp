@@ -2,13 +2,18 @@
 // client rectangle and surface, and the backend the core talks to.
 #include <algorithm>
 
+#include "platform/core/renderthreads.h"
 #include "platform/core/state.h"
 
 namespace platform {
 namespace {
 Backend* installedBackend = nullptr;
 }
-void setBackend(Backend* b) { installedBackend = b; }
+void setBackend(Backend* b) {
+    installedBackend = b;
+    // The first backend's process is the program's: the rasterizer learns what the host allows.
+    if (b != nullptr) core::tellRenderThreads();
+}
 Backend* backend() { return installedBackend; }
 } // namespace platform
 

@@ -230,9 +230,15 @@ private:
     uint64_t changes_ = 0;
 };
 
-// The number of threads rendering may use: 0 (the default) is the BRENVALE_THREADS setting, or
-// when that is unset or 0, one per CPU the process may use up to eight; 1 draws on the calling
-// thread only. A build without threads always draws on the calling thread.
+// The most threads rendering may use, the calling thread included.
+constexpr int maxRenderThreads = 64;
+// What the host allows, as the core tells it (the rasterizer knows no operating system): the
+// threads rendering uses when no count is set, and the CPUs the process may use; threads poll
+// for each other only while each has a CPU of its own. Until told, one thread and one CPU.
+void setHostThreads(int threads, int cpus);
+// The threads rendering uses, the calling thread included: count (up to maxRenderThreads), or the
+// host's when 0 (the default). 1 draws on the calling thread only; so does a build without
+// threads, whatever the count.
 void setRenderThreads(int count);
 int renderThreads();
 

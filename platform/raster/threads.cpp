@@ -5,22 +5,23 @@
 // destroyed late) runs on the calling thread.
 #include "platform/raster/threads.h"
 
-#include "platform/core/hostcpus.h"
 #include "platform/raster/drawlist.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 namespace raster {
 
 namespace {
 int requestedThreads = 0;
-}
+int hostThreads = 1, hostCpus = 1;
+} // namespace
 
+void setHostThreads(int threads, int cpus) {
+    hostThreads = std::clamp(threads, 1, maxRenderThreads);
+    hostCpus = std::max(cpus, 1);
+}
 void setRenderThreads(int count) { requestedThreads = std::max(count, 0); }
 int renderThreads() { return detail::workerCount(); }
 
@@ -192,24 +193,6 @@ void Pool::loop(int worker) {
 
 namespace {
 
-// The pool's size when no count is set: asked for once, as the affinity and the environment
-// are read from the system (microseconds) and a render asks for it a few times.
-int automaticCount() {
-    static const int count = [] {
-        const char* setting = std::getenv("BRENVALE_THREADS");
-        if (threadSetting(setting) < 0)
-            std::fprintf(stderr, "brenvale: BRENVALE_THREADS \"%s\" is not a number of threads; it is ignored\n",
-                         setting);
-        return automaticThreads(setting, hostcpus::allowed());
-    }();
-    return count;
-}
-
-int cpus() {
-    static const int count = hostcpus::allowed();
-    return count;
-}
-
 // The rasterizer's pool is never destroyed, so a draw list destroyed at exit after it was
 // stopped may still render (on the calling thread). It is stopped by an object made just after
 // it, which is destroyed before every object that was made before the pool's first use.
@@ -224,38 +207,18 @@ Pool& pool() {
 
 } // namespace
 
-int threadSetting(const char* setting) {
-    if (setting == nullptr) return 0;
-    while (std::isspace(static_cast<unsigned char>(*setting))) ++setting;
-    if (*setting == '\0') return 0;
-    char* end = nullptr;
-    const long count = std::strtol(setting, &end, 10);
-    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (end == setting || *end != '\0' || count < 0) return -1;
-    return int(std::min<long>(count, maxThreads));
-}
-
-int automaticThreads(const char* setting, int cpus) {
-    // One thread per CPU the process may use, up to eight: a paint has a few dozen bands, and
-    // past that the threads mostly wait for memory and for each other.
-    const int automatic = std::clamp(cpus, 1, 8);
-    // A count the user gave is taken as it is (up to maxThreads), more than the CPUs included.
-    const int count = threadSetting(setting);
-    return count > 0 ? count : automatic;
-}
-
-// An explicit count is taken as it is, more than the CPUs included: tests use it. Fewer once
-// the system refused to start a thread.
+// A count set is taken as it is, more than the CPUs included: tests use it. Fewer once the
+// system refused to start a thread.
 int workerCount() {
-    const int count = requestedThreads > 0 ? std::min(requestedThreads, maxThreads) : automaticCount();
+    const int count = requestedThreads > 0 ? std::min(requestedThreads, maxRenderThreads) : hostThreads;
     return count == 1 ? 1 : std::min(count, pool().threadLimit());
 }
 
 void runTasks(int tasks, Task task, void* context, Then then) {
-    pool().run(workerCount(), cpus(), tasks, task, context, then);
+    pool().run(workerCount(), hostCpus, tasks, task, context, then);
 }
 
-void wakeAhead() { pool().wakeAhead(workerCount(), cpus()); }
+void wakeAhead() { pool().wakeAhead(workerCount(), hostCpus); }
 
 } // namespace detail
 } // namespace raster

@@ -12,12 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/raster/drawlist.h"
 #include "platform/raster/pixels.h"
 
 namespace raster::detail {
-
-// The most threads a run may have, the calling thread included.
-constexpr int maxThreads = 64;
 
 // Runs task(context, i, worker) for one task i of a run; worker says which of the run's threads
 // it is on (0: the calling thread).
@@ -55,7 +53,7 @@ public:
     // a long run is likely to come soon, and waking a sleeping thread takes tens of
     // microseconds. Nothing else changes.
     void wakeAhead(int threads, int cpus);
-    // The most threads a run may have now: fewer than maxThreads once the system refused one.
+    // The most threads a run may have now: fewer than maxRenderThreads once the system refused one.
     int threadLimit() const { return threadLimit_; }
     // Stops and joins the threads. A run after this goes on the calling thread.
     void stop();
@@ -86,7 +84,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     bool stopping_ = false;
-    int threadLimit_ = maxThreads;
+    int threadLimit_ = maxRenderThreads;
     Run run_;                              // the last run published, under mutex_
     std::atomic<uint32_t> published_{0};   // its number, for threads that poll without the lock
     std::atomic<int> finished_{0};         // the tasks of the last run that are done
@@ -95,18 +93,8 @@ private:
     struct alignas(cacheLine) Share {
         std::atomic<uint64_t> next{0};
     };
-    Share shares_[maxThreads];
+    Share shares_[maxRenderThreads];
 };
-
-// The BRENVALE_THREADS setting (null when unset) as a count, blanks around it ignored: 1 to
-// maxThreads as given (more is maxThreads); 0 for the automatic count (0, empty or blank); -1 for
-// a value that is no count at all, which is ignored.
-int threadSetting(const char* setting);
-
-// The pool's size when no count is set, from the BRENVALE_THREADS setting (null when unset) and
-// the CPUs the process may use: a count of 1 to maxThreads as given, else one per CPU up to
-// eight.
-int automaticThreads(const char* setting, int cpus);
 
 // The number of threads a render may use now, the calling thread included (at least 1).
 int workerCount();

@@ -1,8 +1,8 @@
 // threads_test.cpp: the render pool runs every task of a run exactly once, with worker numbers
 // in range and never two tasks at once on one worker, whether its threads slept, were woken
-// ahead of the run, or were woken ahead for a run that did not come. The pool's size follows the
-// setting and the CPUs the process may use, shrinks when the system refuses a thread, and a list
-// rendered at exit after the pool stopped is still drawn.
+// ahead of the run, or were woken ahead for a run that did not come, polling or blocking. The
+// pool shrinks when the system refuses a thread, and a list rendered at exit after the pool
+// stopped is still drawn.
 
 #include "platform/raster/drawlist.h"
 #include "platform/raster/threads.h"
@@ -48,52 +48,33 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
         {"woken well before", true, 100},
         {"woken, then asleep again", true, 5000},
     };
-    // After seven threads, three: the threads beyond a run's count take no part in it. On 40,
-    // more than the CPUs of most machines, the threads block where they would otherwise poll.
-    for (const int threads : {2, 7, 3, 40}) {
-        raster::setRenderThreads(threads);
+    struct Size {
+        int threads, cpus;
+    };
+    // After seven threads, three: the threads beyond a run's count take no part in it. With more
+    // threads than CPUs the threads block where they would otherwise poll.
+    const Size sizes[] = {{2, 64}, {7, 64}, {3, 64}, {7, 2}};
+    raster::detail::ThreadStarter systemThreads;
+    raster::detail::Pool pool(systemThreads);
+    for (const Size& size : sizes) {
         for (const Case& k : cases) {
             for (const int tasks : {1, 3, 40}) {
-                if (k.wakeAhead) raster::detail::wakeAhead();
+                if (k.wakeAhead) pool.wakeAhead(size.threads, size.cpus);
                 std::this_thread::sleep_for(std::chrono::microseconds(k.pauseMicroseconds));
-                Counts counts(tasks, threads);
+                Counts counts(tasks, size.threads);
                 // The run of 3 says that another follows, and the threads look for it.
-                raster::detail::runTasks(tasks, countTask, &counts,
-                                         tasks == 3 ? raster::detail::Then::nextRunFollows : raster::detail::Then::sleep);
+                pool.run(size.threads, size.cpus, tasks, countTask, &counts,
+                         tasks == 3 ? raster::detail::Then::nextRunFollows : raster::detail::Then::sleep);
                 EXPECT_EQ(counts.badWorker, 0) << k.what;
                 EXPECT_EQ(counts.overlapped, 0) << k.what;
                 for (int i = 0; i < tasks; ++i)
-                    EXPECT_EQ(counts.runs[std::size_t(i)], 1)
-                        << k.what << ", " << threads << " threads, task " << i << " of " << tasks;
+                    EXPECT_EQ(counts.runs[std::size_t(i)], 1) << k.what << ", " << size.threads << " threads on "
+                                                              << size.cpus << " CPUs, task " << i << " of " << tasks;
             }
         }
         // A wake with no run after it leaves the pool as it was.
-        raster::detail::wakeAhead();
+        pool.wakeAhead(size.threads, size.cpus);
     }
-    raster::setRenderThreads(0);
-}
-
-TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
-    struct Case {
-        const char* setting; // BRENVALE_THREADS, null when unset
-        int cpus, expected;
-    };
-    const Case cases[] = {
-        {nullptr, 1, 1},  {nullptr, 2, 2},  {nullptr, 15, 8}, {nullptr, 0, 1}, // one per CPU, up to eight
-        {"", 3, 3},       {"0", 6, 6},      {"0", 1, 1},                       // 0 and empty: automatic
-        {"4", 1, 4},      {"1", 15, 1},     {"12", 2, 12},   {"500", 2, 64},  // a count is taken as given
-        {" 4", 1, 4},     {"4 ", 1, 4},     {"\t 6\n", 1, 6}, {" ", 4, 4},     // blanks around it are no part
-        {"-2", 3, 3},     {"two", 3, 3},    {"3x", 5, 5},     {"4 4", 2, 2},   // not a count: automatic
-        {"-", 3, 3},      {" +", 3, 3},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(raster::detail::automaticThreads(c.setting, c.cpus), c.expected)
-            << "BRENVALE_THREADS=" << (c.setting ? c.setting : "(unset)") << ", " << c.cpus << " CPUs";
-    // The values that are ignored, and so said once on standard error; the rest are not.
-    for (const char* ignored : {"-2", "two", "3x", "4 4", "-", " +", "0x4"})
-        EXPECT_EQ(raster::detail::threadSetting(ignored), -1) << '"' << ignored << '"';
-    for (const char* taken : {static_cast<const char*>(nullptr), "", " ", "0", " 0 ", "4 ", "500"})
-        EXPECT_GE(raster::detail::threadSetting(taken), 0) << '"' << (taken ? taken : "(unset)") << '"';
 }
 
 // A thread starter that starts so many threads, then refuses every one, as a system out of
