@@ -55,6 +55,9 @@ async function recordAndReplay(v, { replayProgram, work }) {
   await download.saveAs(script);
   check(await v.page.textContent('#record') === 'Record', 'the toggle is off again');
   const lines = fs.readFileSync(script, 'utf8').split('\n');
+  // The recording begins with the settings file as drive C: held it, absent included, so that
+  // its replay never runs on whatever drive it finds.
+  check(/^file "c:\\\\brenvale\.dat" (absent|".*")$/.test(lines[0]), `the recording begins with ${lines[0]}`);
   for (const want of [/^time 1000000$/, new RegExp(`^client ${width} ${height}$`), /^press 60 170$/,
     /^# Record was pressed here$/, /^keydown 0x12 0 sys$/, /^menu 201$/, /^menu 200$/,
     new RegExp(`^size ${width - 60} ${height - 40}$`)]) {
