@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,9 +102,15 @@ protected:
             if (line.rfind("{\"event\":\"paint\"", 0) == 0) ++r.paints;
         }
         // Where the mouse is and what the last box said are not part of what undo restores.
-        static const std::regex mouse(
-            R"re("(hoverPart|previousHoverPart|sizeCursorShown|textBuffer|savedCursor)":("[^"]*"|[^,}]*))re");
-        r.scene = std::regex_replace(r.scene, mouse, "");
+        std::string kept;
+        for (const std::string& field : fields(r.scene)) {
+            const std::string name = field.substr(0, field.find(':'));
+            if (name == "\"hoverPart\"" || name == "\"previousHoverPart\"" || name == "\"sizeCursorShown\"" ||
+                name == "\"textBuffer\"" || name == "\"savedCursor\"")
+                continue;
+            kept += field + ",";
+        }
+        r.scene = "{" + kept + "}";
         std::string error;
         EXPECT_TRUE(replay::readPng((dir / "end.png").string(), r.picture, error)) << error;
         return r;
