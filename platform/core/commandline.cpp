@@ -14,6 +14,7 @@ std::string helpText(const CommandLineRules& rules, const char* settingsFile) {
                        (rules.record ? " [--record FILE]" : "") + rules.toolkitUsage + "\n";
     text += "Brenvale composes a town landscape in false perspective in one window: the left\n"
             "button places building sets and drags the horizon, F1 in the window shows the help.\n"
+            "Ctrl+Z undoes the last change of the scene, Ctrl+Y or Ctrl+Shift+Z redoes it.\n"
             "\n"
             "  -h, --help         print this help and exit\n"
             "      --version      print the version and exit\n";

@@ -119,7 +119,7 @@ TEST(CommandLine, startsAnswersOrRefuses) {
 }
 
 // The help names the settings file's host file, or why there is none, each program's own
-// options and the replay tool by its file name.
+// options, the undo keys and the replay tool by its file name.
 TEST(CommandLine, theHelpSaysWhatThisProgramAndHostHave) {
     std::string withDrive, withoutDrive, windowsHelp;
     {
@@ -141,6 +141,9 @@ TEST(CommandLine, theHelpSaysWhatThisProgramAndHostHave) {
     EXPECT_EQ(windowsHelp.find("--record"), std::string::npos) << windowsHelp;
     EXPECT_EQ(windowsHelp.find("Toolkit"), std::string::npos);
     EXPECT_NE(windowsHelp.find("see prog-replay.exe --help.\n"), std::string::npos);
+    for (const std::string* help : {&withDrive, &windowsHelp})
+        EXPECT_NE(help->find("Ctrl+Z undoes the last change of the scene, Ctrl+Y or Ctrl+Shift+Z redoes it.\n"),
+                  std::string::npos) << "the undo keys, which no menu item names";
     for (const std::string* help : {&withDrive, &withoutDrive, &windowsHelp}) {
         std::size_t start = 0;
         for (std::size_t end; (end = help->find('\n', start)) != std::string::npos; start = end + 1)
