@@ -3,6 +3,7 @@
 // that scene once the program runs: the program's reader checks it as it checks an upload, and
 // the stored settings file it would replace is kept (downloaded first, or left alone) unless
 // the user agrees to replace it. A link that does not hold a settings file changes nothing.
+import { commandId } from './commandids.js';
 import { eventType, post } from './queue.js';
 import { focusWindow } from './window.js';
 import { say } from './notice.js';
@@ -11,7 +12,6 @@ import { checkSettingsData, replaceSettings, storedName, storedSettings } from '
 import { settingsLimit } from './upload.js';
 
 const prefix = '#scene=';
-const loadSettingsCommand = 200; // File > load settings
 
 function toBase64Url(bytes) {
   let binary = '';
@@ -94,7 +94,7 @@ export async function openSharedScene() {
   }
   say(`The link's scene is now ${storedName}.`);
   focusWindow();
-  post({ type: eventType.menu, a: loadSettingsCommand });
+  post({ type: eventType.menu, a: commandId.loadSettings });
 }
 
 export function installShare() {
