@@ -1,39 +1,14 @@
-// keys.cpp: the key-name table and the US keyboard layout behind `key` and `type`.
+// keys.cpp: the names and characters behind `key` and `type`, on the US keyboard that the page
+// shares (platform/core/keyboard.h).
 #include "tools/replay/keys.h"
 
 #include <cctype>
 #include <string>
 
+#include "platform/core/keyboard.h"
+
 namespace replay {
 namespace {
-
-struct NamedKey {
-    const char* name;
-    WORD virtualKey;
-    uint8_t character;
-};
-
-constexpr NamedKey namedKeys[] = {
-    {"TAB", VK_TAB, 9},       {"LEFT", VK_LEFT, 0},       {"RIGHT", VK_RIGHT, 0},
-    {"UP", VK_UP, 0},         {"DOWN", VK_DOWN, 0},       {"BACK", VK_BACK, 8},
-    {"RETURN", VK_RETURN, 13}, {"ESCAPE", VK_ESCAPE, 27}, {"SHIFT", VK_SHIFT, 0},
-    {"DELETE", VK_DELETE, 0}, {"SPACE", VK_SPACE, ' '},
-};
-
-// The signs of a US keyboard: the key that carries each, unshifted sign first.
-struct SignKey {
-    WORD virtualKey;
-    char plain;
-    char shifted;
-};
-
-constexpr SignKey signKeys[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
-    {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-    {0xDE, '\'', '"'}, {'0', '0', ')'}, {'1', '1', '!'}, {'2', '2', '@'}, {'3', '3', '#'},
-    {'4', '4', '$'},  {'5', '5', '%'},  {'6', '6', '^'},  {'7', '7', '&'}, {'8', '8', '*'},
-    {'9', '9', '('},
-};
 
 bool isSystemKey(WORD virtualKey) { return virtualKey == VK_F10 || virtualKey == VK_MENU; }
 
@@ -41,7 +16,7 @@ std::optional<KeyStroke> printableKey(uint8_t c) {
     if (c >= 'a' && c <= 'z') return KeyStroke{WORD(c - 'a' + 'A'), c, false};
     if (c >= 'A' && c <= 'Z') return KeyStroke{WORD(c), c, false};
     if (c == ' ') return KeyStroke{VK_SPACE, c, false};
-    for (const SignKey& k : signKeys)
+    for (const core::SignKey& k : core::signKeys())
         if (c == uint8_t(k.plain) || c == uint8_t(k.shifted)) return KeyStroke{k.virtualKey, c, false};
     return std::nullopt;
 }
@@ -56,9 +31,9 @@ bool sameName(std::string_view a, const char* b) {
 // The character a virtual key produces without Shift, or 0.
 uint8_t plainCharacter(WORD virtualKey) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') return uint8_t(virtualKey - 'A' + 'a');
-    for (const NamedKey& k : namedKeys)
+    for (const core::ControlKey& k : core::controlKeys())
         if (k.virtualKey == virtualKey) return k.character;
-    for (const SignKey& k : signKeys)
+    for (const core::SignKey& k : core::signKeys())
         if (k.virtualKey == virtualKey) return uint8_t(k.plain);
     return 0;
 }
@@ -106,8 +81,8 @@ std::optional<KeyStroke> plainKeyByName(std::string_view name) {
         if (c <= ' ' || c >= 0x7F) return std::nullopt;
         return printableKey(c);
     }
-    for (const NamedKey& k : namedKeys)
-        if (sameName(name, k.name)) return KeyStroke{k.virtualKey, k.character, false};
+    for (const core::ControlKey& k : core::controlKeys())
+        if (k.name != nullptr && sameName(name, k.name)) return KeyStroke{k.virtualKey, k.character, false};
     if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
         int n = 0;
         for (char c : name.substr(1)) {
