@@ -82,21 +82,42 @@ else
   fail "test_windows.exe was not built (GoogleTest's sources missing?)"
 fi
 
-# A save and a load through a drive folder named with letters outside code page 1252 and a path
-# longer than Windows' old 260-character limit, handed over in BRENVALE_DRIVE_C: the same boxes,
-# scene and file as on Linux.
+# A save and a load through a drive folder longer than Windows' old 260-character limit, named
+# with letters of code page 1252 (the code page the runner's arguments arrive in), given with
+# --drive-c: the same boxes, scene and file as on Linux.
 printf 'click 100 120\nmenu 201\nkey F5\nmenu 200\ndump scene\n' > "$work/round-trip.replay"
-long="$work/user/$(printf 'Ordner-Übung-日本-😀-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
+long="$work/user/$(printf 'Ordner-Übung-é-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
 mkdir -p "$long" "$work/user/linux-drive"
 chown -R nobody:nogroup "$work/user/Ordner-"* 2>/dev/null || true
-BRENVALE_DRIVE_C="$work/user/linux-drive" "$replayLinux" --time 1000000 "$work/round-trip.replay" > "$work/round-trip-linux.jsonl"
-asUser env LC_ALL=C.UTF-8 BRENVALE_DRIVE_C="$(windowsPath "$long")" wine "$replayExe" --time 1000000 \
+"$replayLinux" --time 1000000 --drive-c "$work/user/linux-drive" "$work/round-trip.replay" > "$work/round-trip-linux.jsonl"
+asUser env LC_ALL=C.UTF-8 wine "$replayExe" --time 1000000 --drive-c "$(windowsPath "$long")" \
   "$work/round-trip.replay" > "$work/round-trip-windows.jsonl"
 if cmp -s "$work/round-trip-linux.jsonl" "$work/round-trip-windows.jsonl" && grep -q '"Load Info"' "$work/round-trip-linux.jsonl" &&
   cmp -s "$work/user/linux-drive/brenvale.dat" "$long/brenvale.dat"; then
   pass "save and load in a drive folder of $(printf '%s' "$long" | wc -m) characters with non-ASCII letters"
 else
   fail "save and load in a long non-ASCII drive folder differ from Linux's"
+  diff "$work/round-trip-linux.jsonl" "$work/round-trip-windows.jsonl" | head -n 5
+fi
+
+# The user's drive C: in a folder named with letters outside code page 1252, handed over in
+# BRENVALE_DRIVE_C: the runner's own drive starts as a copy of it, so the user's scene loads and
+# the saves go into the copy; the same boxes and scenes as on Linux, the user's file untouched.
+printf 'menu 200\ndump scene\nkey F5\nmenu 201\nmenu 200\ndump scene\n' > "$work/users-drive.replay"
+users="$work/user/Laufwerk-日本-😀"
+mkdir -p "$users"
+cp "$work/user/linux-drive/brenvale.dat" "$users/brenvale.dat"
+chown -R nobody:nogroup "$users" 2>/dev/null || true
+BRENVALE_DRIVE_C="$work/user/linux-drive" "$replayLinux" --time 1000000 "$work/users-drive.replay" > "$work/users-drive-linux.jsonl"
+asUser env LC_ALL=C.UTF-8 BRENVALE_DRIVE_C="$(windowsPath "$users")" wine "$replayExe" --time 1000000 \
+  "$work/users-drive.replay" > "$work/users-drive-windows.jsonl"
+if cmp -s "$work/users-drive-linux.jsonl" "$work/users-drive-windows.jsonl" &&
+  [ "$(grep -c '"Load Info"' "$work/users-drive-linux.jsonl")" -eq 2 ] &&
+  cmp -s "$work/user/linux-drive/brenvale.dat" "$users/brenvale.dat" && [ "$(ls "$users")" = brenvale.dat ]; then
+  pass "a drive folder named with letters outside code page 1252 loads as on Linux and stays as it was"
+else
+  fail "a drive folder named with letters outside code page 1252 differs from Linux's"
+  diff "$work/users-drive-linux.jsonl" "$work/users-drive-windows.jsonl" | head -n 5
 fi
 
 # A settings file that is a symbolic link: one leading to a file inside the drive folder loads,
@@ -141,20 +162,26 @@ else
 fi
 
 # Without BRENVALE_DRIVE_C, or with a relative one (said on standard error and ignored), drive C:
-# is %APPDATA%\Brenvale, made on the first save; nothing is written to the root of C:.
+# is %APPDATA%\Brenvale: the runner's own drive starts as a copy of it, so the user's scene loads,
+# and the runner's save goes into the copy: the user's file stays as it was, byte for byte, and
+# nothing is written to the root of C:.
 appData="$WINEPREFIX/drive_c/users/$(asUser id -un)/AppData/Roaming/Brenvale"
-printf 'menu 201\n' > "$work/save.replay"
-asUser env -u BRENVALE_DRIVE_C wine "$replayExe" --time 1000000 "$work/save.replay" > /dev/null 2>&1
-first=$(ls "$appData" 2>&1)
-rm -rf "$appData"
-asUser env BRENVALE_DRIVE_C='relative\drive' wine "$replayExe" --time 1000000 "$work/save.replay" \
-  > /dev/null 2> "$work/relative.err"
-if [ "$first" = brenvale.dat ] && [ -f "$appData/brenvale.dat" ] && grep -q "not an absolute path" "$work/relative.err" &&
+mkdir -p "$appData"
+cp "$work/user/linux-drive/brenvale.dat" "$appData/brenvale.dat"
+chown -R --reference="$work/user" "$appData"
+printf 'menu 200\nkey F5\nmenu 201\n' > "$work/load-save.replay"
+asUser env -u BRENVALE_DRIVE_C wine "$replayExe" --time 1000000 "$work/load-save.replay" > "$work/default.jsonl" 2>&1
+asUser env BRENVALE_DRIVE_C='relative\drive' wine "$replayExe" --time 1000000 "$work/load-save.replay" \
+  > "$work/relative.jsonl" 2> "$work/relative.err"
+if grep -q '"Load Info"' "$work/default.jsonl" && grep -q '"Load Info"' "$work/relative.jsonl" &&
+  cmp -s "$work/user/linux-drive/brenvale.dat" "$appData/brenvale.dat" &&
+  [ "$(ls "$appData")" = brenvale.dat ] && grep -q "not an absolute path" "$work/relative.err" &&
   [ ! -e "$WINEPREFIX/drive_c/brenvale.dat" ]; then
-  pass "drive C: is %APPDATA%\\Brenvale by default and for a relative BRENVALE_DRIVE_C"
+  pass "drive C: is %APPDATA%\\Brenvale by default and for a relative BRENVALE_DRIVE_C, and the runner keeps it as it was"
 else
-  fail "drive C: by default: \"$first\"; relative: $(ls "$appData" 2>&1) $(cat "$work/relative.err")"
+  fail "drive C: by default: $(head -c 300 "$work/default.jsonl"); relative: $(head -c 300 "$work/relative.err"); $(ls "$appData" 2>&1)"
 fi
+rm -rf "$appData"
 
 # ---- brenvale.exe ------------------------------------------------------------------------------
 
