@@ -163,6 +163,52 @@ function addOfflineTests(test, { site, work, replayOf }) {
       copy.server.close();
     }
   });
+
+  test('offline: a new version waits while another tab runs the old one, then takes over', async (v) => {
+    const copy = await servedCopy(site, work, 'two-tabs-site');
+    try {
+      await firstVisit(v, copy);
+      await v.load(true); // now the old version's worker answers this tab
+      const first = workerOf(copy.folder);
+      const firstSums = sumsOnDisk(copy.folder, first.files);
+      for (const name of ['brenvale.js', 'page/notice.js']) fs.appendFileSync(path.join(copy.folder, name), '\n// changed\n');
+      execFileSync('cmake', [`-DSITE=${copy.folder}`, `-DTEMPLATE=${workerTemplate}`, '-P', workerScript]);
+      const second = workerOf(copy.folder);
+      // A second tab finds the new version and stores it while this one runs the old.
+      const other = await v.tab();
+      await other.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const waiting = () => other.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)));
+      for (const end = Date.now() + 15000; !(await waiting()); await new Promise((r) => setTimeout(r, 100))) {
+        check(Date.now() < end, 'the new version was not stored');
+      }
+      await other.page.reload();
+      await started(other);
+      const runsFirst = async (tab, what) => {
+        const now = await servedSums(tab, first.files);
+        const changed = first.files.filter((name) => now[name] !== firstSums[name]);
+        check(changed.length === 0, `${what}: these files are not the old version's: ${changed}`);
+      };
+      await runsFirst(other, 'the tab started while another runs');
+      await runsFirst(v, 'the tab that ran first');
+      check(/new version .* no other tab/.test(await other.page.textContent('#notice')),
+        `the tab says "${await other.page.textContent('#notice')}"`);
+      const caches = await v.page.evaluate(() => caches.keys());
+      check(caches.includes(`brenvale-${first.version}`) && caches.includes(`brenvale-${second.version}`),
+        `the stored versions under a running tab are ${caches}`);
+      // With the first tab closed, the next start of the other takes the new version, whole.
+      await v.page.close();
+      await other.page.reload();
+      await started(other);
+      const now = await servedSums(other, second.files);
+      const disk = sumsOnDisk(copy.folder, second.files);
+      const old = second.files.filter((name) => now[name] !== disk[name]);
+      check(old.length === 0, `after the other tab closed, these files are not the new version's: ${old}`);
+      check(JSON.stringify(await other.page.evaluate(() => caches.keys())) === JSON.stringify([`brenvale-${second.version}`]),
+        'the old version is deleted once no tab runs it');
+    } finally {
+      copy.server.close();
+    }
+  });
 }
 
 module.exports = { addOfflineTests };

@@ -63,6 +63,18 @@ class Visit {
     await this.openPage(options.start !== false);
   }
 
+  // Opens the site anew with one of its files held back; returns the function that lets it come.
+  async openHolding(file) {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await this.close();
+    await this.open({ start: false, before: (context) => context.route(`**/${file}`, async (route) => {
+      await held;
+      await route.continue();
+    }) });
+    return release;
+  }
+
   async openPage(start = true) {
     this.page = await this.context.newPage();
     this.page.on('console', (message) => {
@@ -74,7 +86,7 @@ class Visit {
       if (!this.expectedErrors.some((e) => e.test(error.message))) this.errors.push(`page error: ${error.message}`);
     });
     this.page.on('crash', () => this.errors.push('the page crashed'));
-    if (start) await this.load(); else await this.page.goto(this.url);
+    if (start) await this.load(); else await this.page.goto(this.url, { waitUntil: 'domcontentloaded' });
   }
 
   // The page's failure message when it is shown, else null.
@@ -518,7 +530,9 @@ test('a page opened from a file says how to serve it', async (v) => {
   check(/served over http/.test(failure.text) && failure.text.includes('tools/run.sh --web'),
     `the page says "${failure.text}"`);
   check(!failure.reload && !failure.loading && !failure.window, `the page shows ${JSON.stringify(failure)}`);
-  check(await v.page.isDisabled('#download-picture'), 'no picture can be downloaded');
+  // Only the explanation: no buttons, no Keys and no help line under it.
+  const shown = await v.page.$$eval('#side button, #side p, #side a', (all) => all.filter((e) => e.offsetParent !== null).map((e) => e.id || e.textContent));
+  check(shown.length === 0, `the page also shows ${shown}`);
 });
 
 test('without working IndexedDB the program starts with drive C: in memory', async (v) => {
@@ -553,21 +567,37 @@ test('without working IndexedDB the program starts with drive C: in memory', asy
 
 test('a site whose files cannot be fetched fails visibly, with a reload button', async (v) => {
   v.expectedErrors.push(/Failed to load resource|404|Aborted/);
-  const files = ['brenvale.wasm', 'brenvale.js', 'page/menubar.js'];
-  for (const file of files) {
+  // Each file the start needs, refused (404) or lost on the way (the request failed or the
+  // connection was reset): the failure shows within seconds, and the reload starts the program.
+  const cases = [['brenvale.wasm', 404], ['brenvale.js', 404], ['page/menubar.js', 404],
+    ['brenvale.wasm', 'failed'], ['brenvale.wasm', 'connectionreset'], ['page/queue.js', 'failed'],
+    ['brenvale.js', 'connectionreset']];
+  for (const [file, how] of cases) {
+    const what = `${file} (${how})`;
     await v.close();
-    await v.open({ start: false, before: (context) => context.route(`**/${file}`, (route) => route.fulfill({ status: 404 })) });
-    await v.page.waitForFunction(() => !document.getElementById('failure').hidden, null, { timeout: 10000 });
+    await v.open({ start: false, before: (context) => context.route(`**/${file}`,
+      (route) => (how === 404 ? route.fulfill({ status: 404 }) : route.abort(how))) });
+    await v.page.waitForFunction(() => !document.getElementById('failure').hidden, null, { timeout: 5000 });
     const failure = await v.failure();
-    check(/could not (start|be fetched)/.test(failure.text), `${file}: the page says "${failure.text}"`);
-    check(failure.reload && !failure.loading, `${file}: the page shows ${JSON.stringify(failure)}`);
-    check(await v.focused() !== 'client', `${file}: the keyboard is not left on a window that is not there`);
+    check(/could not (start|be fetched)/.test(failure.text), `${what}: the page says "${failure.text}"`);
+    check(failure.reload && !failure.loading, `${what}: the page shows ${JSON.stringify(failure)}`);
+    check(await v.focused() !== 'client', `${what}: the keyboard is not left on a window that is not there`);
     // Once the site answers again, the button starts the program.
     await v.context.unroute(`**/${file}`);
     await Promise.all([v.page.waitForNavigation(), v.page.click('#failure button')]);
     await v.idle();
-    check(await v.failure() === null, `${file}: the failure is gone after the reload`);
+    check(await v.failure() === null, `${what}: the failure is gone after the reload`);
   }
+});
+
+test('a file of the site that never arrives is said within seconds; the start goes on when it comes', async (v) => {
+  const release = await v.openHolding('page/queue.js');
+  await v.page.waitForFunction(() => !document.getElementById('failure').hidden, null, { timeout: 15000 });
+  const failure = await v.failure();
+  check(/not started/.test(failure.text) && failure.reload && failure.loading, `the page shows ${JSON.stringify(failure)}`);
+  release();
+  await v.idle();
+  check(await v.failure() === null, 'the notice goes once the program runs');
 });
 
 test('a fault in the running program is shown, with a reload button', async (v) => {
@@ -673,13 +703,7 @@ test('the page names its parts and states for assistive software', async (v) => 
 });
 
 test('a loading line shows until the program starts', async (v) => {
-  await v.close();
-  let release;
-  const held = new Promise((resolve) => { release = resolve; });
-  await v.open({ start: false, before: (context) => context.route('**/brenvale.wasm', async (route) => {
-    await held;
-    await route.continue();
-  }) });
+  const release = await v.openHolding('brenvale.wasm');
   await v.page.waitForSelector('#loading', { state: 'visible' });
   check(await v.page.isHidden('#window'), 'no window before the program opens it');
   check(await v.page.isDisabled('#download-picture'), 'no download before the program runs');

@@ -110,6 +110,48 @@ function addShareTests(test, { replayOf, work }) {
     check((await v.storedSettings()).equals(before), 'a jump within the page changes nothing either');
   });
 
+  test('share link: of links opened while one is offered only the last is offered, and opened once', async (v) => {
+    const driveA = path.join(work, 'offers-a');
+    const driveB = path.join(work, 'offers-b');
+    for (const drive of [driveA, driveB]) fs.rmSync(drive, { recursive: true, force: true });
+    await replayOf('offers-a', savedScene.lines, driveA);
+    await replayOf('offers-b', ['move 200 150', 'click 200 150', 'key n', 'menu 201'], driveB);
+    const [a, b] = [driveA, driveB].map((drive) => fs.readFileSync(path.join(drive, 'brenvale.dat')));
+    const expected = await replayOf('offers-b2', ['menu 200', 'snapshot b.png'], driveB);
+    // The scene of link a is stored here already: its offer has nothing to keep, b's has.
+    await savedScene.play(v);
+    check((await v.storedSettings()).equals(a), 'the stored file is the replay\'s');
+    await v.page.evaluate((fragment) => { location.hash = fragment; }, `#scene=${base64Url(a)}`);
+    check(!(await shareBox(v)).keep, 'the first link is offered');
+    await v.page.evaluate((fragment) => { location.hash = fragment; }, `#scene=${base64Url(b)}`);
+    await v.page.waitForFunction(() => !document.querySelector('#share-box [value="keep"]').hidden, null, { timeout: 10000 });
+    await v.page.click('#share-box [value="open"]');
+    check((await v.box()).title === 'Load Info', 'the last link\'s scene is loaded');
+    await v.key('Enter');
+    await v.idle();
+    check(!(await v.page.evaluate(() => brenvalePage.isBoxOpen() || document.getElementById('share-box').open)),
+      'a second load or offer follows');
+    samePicture(await v.picture(), expected.snapshots[0], 'the last link\'s scene');
+    check((await v.storedSettings()).equals(b), 'drive C: holds the last link\'s file');
+  });
+
+  test('share link: a link opened before the program runs is offered once it does', async (v) => {
+    const drive = path.join(work, 'early-drive');
+    fs.rmSync(drive, { recursive: true, force: true });
+    await replayOf('early', savedScene.lines, drive);
+    const shared = fs.readFileSync(path.join(drive, 'brenvale.dat'));
+    const release = await v.openHolding('brenvale.wasm');
+    await v.page.waitForFunction(() => window.brenvalePage !== undefined);
+    await v.page.evaluate((fragment) => { location.hash = fragment; }, `#scene=${base64Url(shared)}`);
+    release();
+    await v.idle();
+    check(!(await shareBox(v)).keep, 'the scene is offered once the program runs');
+    await v.page.click('#share-box [value="open"]');
+    check((await v.box()).title === 'Load Info', 'the scene is loaded');
+    await v.key('Enter');
+    check((await v.storedSettings()).equals(shared), 'drive C: holds the shared file');
+  });
+
   test('a settings file dropped onto the page is taken as an upload is', async (v) => {
     const drive = path.join(work, 'drop-drive');
     fs.rmSync(drive, { recursive: true, force: true });
@@ -138,6 +180,20 @@ function addShareTests(test, { replayOf, work }) {
       await waitForNotice();
       check(await notice(v) === uploaded, `dropped, the page says "${await notice(v)}", uploaded "${uploaded}"`);
     }
+    // A file that cannot be read once dropped (gone from the disk) is said, and changes nothing.
+    const before = await v.storedSettings();
+    await clearNotice(v);
+    await v.page.evaluate(() => {
+      const file = new File(['x'], 'gone.dat');
+      file.arrayBuffer = () => Promise.reject(new DOMException('The file is gone.', 'NotReadableError'));
+      const data = { types: ['Files'], files: [file], dropEffect: '' };
+      const event = new DragEvent('drop', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'dataTransfer', { value: data });
+      document.getElementById('client').dispatchEvent(event);
+    });
+    await waitForNotice();
+    check(/"gone.dat" was not taken: it could not be read/.test(await notice(v)), `the page says "${await notice(v)}"`);
+    check((await v.storedSettings()).equals(before), 'the stored file is unchanged');
     await v.key('Alt+f'); await v.key('l');
     check((await v.box()).title === 'Load Info', 'the dropped file loads');
     await v.key('Enter');

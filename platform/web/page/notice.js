@@ -15,6 +15,16 @@ export function fail(text) {
   const failure = document.getElementById('failure');
   failure.querySelector('p').textContent = text;
   failure.hidden = false;
+  delete failure.dataset.slow;
   document.getElementById('loading').hidden = true;
   failure.querySelector('button').focus();
+}
+
+// The notice that the start is slow (index.html shows it when the program has not started
+// within a few seconds, a file of the site perhaps never arriving) goes once the program runs.
+export function endSlowStart() {
+  const failure = document.getElementById('failure');
+  if (!failure.dataset.slow) return;
+  failure.hidden = true;
+  delete failure.dataset.slow;
 }

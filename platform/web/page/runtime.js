@@ -69,11 +69,41 @@ export function historyState() {
   return { undo: (state & 1) !== 0, redo: (state & 2) !== 0 };
 }
 
-// Starts the program: its script, which fetches and runs its WebAssembly. onAbort gets the
-// runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched;
-// onScriptError is called when the script itself cannot be fetched.
+// Fetches and instantiates the program's WebAssembly, compiled as it arrives where the site
+// sends it as WebAssembly; rejects with the reason when it cannot be fetched or compiled.
+async function instantiate(file, imports) {
+  let response;
+  try {
+    response = await fetch(file, { credentials: 'same-origin' });
+  } catch (error) {
+    throw new Error(`${file} could not be fetched from the site`);
+  }
+  if (!response.ok) throw new Error(`${file} could not be fetched from the site (it answered ${response.status})`);
+  try {
+    if ((response.headers.get('Content-Type') || '').startsWith('application/wasm')) {
+      return await WebAssembly.instantiateStreaming(response, imports);
+    }
+    return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+  } catch (error) {
+    // A connection lost part way shows as a failed read of the body.
+    if (error instanceof TypeError) throw new Error(`${file} could not be fetched from the site`);
+    throw error;
+  }
+}
+
+// Starts the program: its script, which has the page fetch and run its WebAssembly. onAbort gets
+// the runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched or
+// run; onScriptError is called when the script itself cannot be fetched.
 export function startProgram(script, { onAbort, onScriptError }) {
-  window.Module = { onAbort };
+  window.Module = {
+    onAbort,
+    // The runtime's own fetch leaves a failed request unanswered; this one says why.
+    instantiateWasm(imports, receiveInstance) {
+      instantiate('brenvale.wasm', imports).then((result) => receiveInstance(result.instance, result.module),
+        (error) => onAbort(error.message));
+      return {};
+    },
+  };
   const element = document.createElement('script');
   element.src = script;
   element.async = true;

@@ -51,36 +51,45 @@ async function shareLink() {
   }
 }
 
+const shareBox = document.getElementById('share-box');
+let answerOffer = null; // resolves the offer the share box shows, while it is open
+let offers = 0; // links offered so far: only the latest one's offer goes on
+
 // Asks what to do with a checked scene; resolves to 'open', 'keep' (download the stored file,
-// then open) or 'cancel'.
+// then open), 'cancel', or 'replaced' when a later link's offer takes the open box's place.
 function ask(replaces) {
-  const box = document.getElementById('share-box');
-  box.querySelector('p').textContent = replaces
+  shareBox.querySelector('p').textContent = replaces
     ? `This link holds a scene. Opening it replaces the settings file stored here, ${storedName}. ` +
       'Download yours first to keep it.'
     : 'This link holds a scene. Open it?';
-  box.querySelector('[value="keep"]').hidden = !replaces;
+  shareBox.querySelector('[value="keep"]').hidden = !replaces;
+  if (answerOffer) answerOffer('replaced');
   return new Promise((resolve) => {
-    box.addEventListener('close', () => resolve(box.returnValue || 'cancel'), { once: true });
-    box.returnValue = '';
-    box.showModal();
-    box.querySelector('[value="cancel"]').focus();
+    answerOffer = resolve;
+    if (shareBox.open) return;
+    shareBox.returnValue = '';
+    shareBox.showModal();
+    shareBox.querySelector('[value="cancel"]').focus();
   });
 }
 
 // Offers the scene of the address's fragment, if it holds one; the fragment is then cleared, so
-// a reload does not offer it again. Called once the program runs and drive C: is loaded.
-export async function openSharedScene() {
+// a reload does not offer it again. Called once the program runs and drive C: is loaded. A link
+// opened while one is offered replaces that offer: only the latest is offered and opened.
+async function offerSharedScene() {
   if (!location.hash.startsWith(prefix)) return;
+  const offer = ++offers;
   const data = fromBase64Url(location.hash.slice(prefix.length));
   history.replaceState(null, '', location.href.replace(/#.*$/, ''));
   const reason = data ? await checkSettingsData(data) : 'it is not a settings file';
+  if (offer !== offers) return;
   if (reason) {
     say(`The link's scene was not opened: ${reason}. ${storedName} was not changed.`);
     return;
   }
   const stored = storedSettings();
   const answer = await ask(stored !== null && !sameBytes(stored, data));
+  if (answer === 'replaced') return;
   if (answer === 'cancel') {
     say(`The link's scene was not opened. ${storedName} was not changed.`);
     focusWindow();
@@ -97,7 +106,20 @@ export async function openSharedScene() {
   post({ type: eventType.menu, a: commandId.loadSettings });
 }
 
-export function installShare() {
+// Offers the address's scene, and says so when that fails on the way.
+export function openSharedScene() {
+  return offerSharedScene().catch((error) => {
+    say(`The link's scene was not opened: ${error.message || error}. ${storedName} was not changed.`);
+  });
+}
+
+// A link opened in the page before the program runs is offered once it does (start.js).
+export function installShare(programRuns) {
   document.getElementById('share-link').addEventListener('click', shareLink);
-  window.addEventListener('hashchange', openSharedScene);
+  shareBox.addEventListener('close', () => {
+    const answer = answerOffer;
+    answerOffer = null;
+    if (answer) answer(shareBox.returnValue || 'cancel');
+  });
+  window.addEventListener('hashchange', () => { if (programRuns()) openSharedScene(); });
 }

@@ -12,7 +12,7 @@ import { installExports } from './exports.js';
 import { installUpload } from './upload.js';
 import { installLeaving, programRuns } from './leaving.js';
 import { installRecording, recordLine, startSeconds } from './record.js';
-import { fail } from './notice.js';
+import { endSlowStart, fail, say } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
 import { historyRuns, installHistory } from './history.js';
 import { installClipboard } from './clipboard.js';
@@ -54,6 +54,7 @@ window.brenvalePage = {
   openWindow(title) {
     started = true;
     document.getElementById('loading').hidden = true;
+    endSlowStart();
     const size = openWindow(title);
     setRunning(true);
     installOffline();
@@ -93,15 +94,19 @@ installLeaving();
 installKeyStrip();
 installHistory();
 installClipboard();
-installShare();
+installShare(() => started && !failed);
 // The recording stays at hand after the program stopped, on a fault too: it is the bug report.
 installRecording();
 // A fault that escapes the program (a trap in its WebAssembly) stops it as an abort does.
 window.addEventListener('error', (event) => {
   if (event.error instanceof WebAssembly.RuntimeError) stopped(event.error.message);
 });
+// Any other failure of work the page started is said too; it stays on the console as well.
 window.addEventListener('unhandledrejection', (event) => {
-  if (!(event.reason instanceof WebAssembly.RuntimeError)) return;
+  if (!(event.reason instanceof WebAssembly.RuntimeError)) {
+    say(`Something the page did failed: ${(event.reason && event.reason.message) || event.reason}.`);
+    return;
+  }
   event.preventDefault(); // told on the page, not left for the console alone
   stopped(event.reason.message);
 });

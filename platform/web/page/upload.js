@@ -13,7 +13,12 @@ async function takeSettingsFile(file) {
         `${storedName} was not changed.`);
     return;
   }
-  const reason = await replaceSettings(new Uint8Array(await file.arrayBuffer()));
+  let reason;
+  try {
+    reason = await replaceSettings(new Uint8Array(await file.arrayBuffer()));
+  } catch (error) {
+    reason = 'it could not be read'; // a file gone or unreadable since it was picked
+  }
   if (reason) {
     say(`"${file.name}" was not taken: ${reason}. ${storedName} was not changed.`);
     return;
