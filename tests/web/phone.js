@@ -136,6 +136,43 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     samePicture(await canvasPixels(v), expected.snapshots[0], 'the drag heard as pointermove and pointerrawupdate');
   });
 
+  test('phone: the key strip runs the menus: Alt, the arrows, Enter and Escape', async (v) => {
+    await v.close();
+    await v.open({ device: phone(844, 390) });
+    const expected = await replayOf('strip-menu', ['menu 323', 'menu 308', 'move 100 200', 'click 100 200', 'snapshot strip.png']);
+    const tap = async (key) => {
+      await v.page.tap(`#keystrip button[data-key="${key}"]`);
+      await v.settle();
+    };
+    const open = () => v.page.evaluate(() => [...document.querySelectorAll('#menubar [aria-expanded="true"]')]
+      .map((e) => e.firstChild.textContent + (e.children[0] ? e.children[0].textContent : '')));
+    // Options > large sun: the fourth title, its second entry.
+    await tap('Alt');
+    check(await v.focused() === 'menubar', 'the strip\'s Alt gives the keys to the menu bar');
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowDown']) await tap(key);
+    check((await open()).length === 1, `one popup stays open between taps: ${await open()}`);
+    await tap('ArrowDown');
+    await tap('Enter');
+    check(await v.focused() === 'client', 'a chosen entry gives the keys back to the window');
+    // Options > userdrawn objects > number of building repetitions > 5, by arrows, then Escape
+    // out of a submenu and back in.
+    await tap('Alt');
+    for (const key of ['ArrowLeft', 'ArrowLeft', 'Enter', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowRight']) await tap(key);
+    check((await open()).length === 3, `three popups are open: ${await open()}`);
+    await tap('Escape');
+    check((await open()).length === 2, `Escape closes the last: ${await open()}`);
+    await tap('ArrowRight');
+    for (let i = 0; i < 4; ++i) await tap('ArrowDown');
+    await tap('Enter');
+    await v.page.touchscreen.tap(...(await v.point(100, 200)));
+    await v.settle();
+    samePicture(await canvasPixels(v), expected.snapshots[0], 'the choices made with the strip');
+    // Escape with the bar active and no popup leaves the menus.
+    await tap('Alt');
+    await tap('Escape');
+    check(await v.focused() === 'client', 'Escape leaves the menu bar');
+  });
+
   test('the key strip: off on a desktop, toggled by its button, never over the window', async (v) => {
     const shown = () => v.page.evaluate(() => {
       const strip = document.getElementById('keystrip');

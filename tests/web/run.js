@@ -23,6 +23,7 @@ const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
 const { addLayoutTests } = require('./layout.js');
+const { addStandardsTests } = require('./standards.js');
 const { addUndoTests } = require('./undo.js');
 const { addOfflineTests } = require('./offline.js');
 const { addShareTests } = require('./share.js');
@@ -646,18 +647,33 @@ test('by keyboard alone: Escape then Tab leaves the window, the grip resizes, th
   const [download] = await Promise.all([v.page.waitForEvent('download'), v.page.keyboard.press('Enter')]);
   check(download.suggestedFilename() === 'brenvale.png', 'Enter on the button downloads the picture');
   check(await v.focused() === 'download-picture', 'a button pressed by keyboard keeps the focus');
-  // A click on a button, on the empty part of the menu bar or on the caption gives the keys back.
+  for (let i = 0; i < 2; ++i) {
+    await v.page.focus('#show-keys');
+    await v.page.keyboard.press('Enter');
+    check(await v.focused() === 'show-keys', 'Enter on the Keys button keeps the focus on it');
+    check(await v.page.isHidden('#keystrip') === (i === 1), 'Enter on the Keys button toggles the strip');
+  }
+  // A click on a button, on the empty part of the menu bar, on the caption, on the page's
+  // background or on the frame's grey edge under the client area gives the keys back.
   const bar = await (await v.page.$('#menubar')).boundingBox();
+  const frame = await (await v.page.$('#window')).boundingBox();
+  const client = await v.canvas.boundingBox();
   const places = [
     ['a button', () => v.page.click('#download-settings')],
     ['the menu bar beside the titles', () => v.page.mouse.click(bar.x + bar.width - 5, bar.y + bar.height / 2)],
     ['the caption', () => v.page.click('#caption')],
+    ['the page beside the window', () => v.page.mouse.click(4, frame.y + 40)],
+    ['the page under the buttons', () => v.page.mouse.click(500, 697)],
+    ['the grey edge under the client area', () => v.page.mouse.click(client.x + 100, (client.y + client.height + frame.y + frame.height) / 2)],
   ];
   for (const [where, clickIt] of places) {
     await v.page.focus('#download-picture');
     await clickIt();
-    check(await v.focused() === 'client', `after a click on ${where} the keys go to the program`);
+    check(await v.focused() === 'client', `after a click on ${where} the keys go to the program, not to ${await v.focused()}`);
   }
+  await v.key('F1'); // the program has them
+  await v.box();
+  await v.key('Enter');
 });
 
 test('the page names its parts and states for assistive software', async (v) => {
@@ -824,6 +840,36 @@ test('download picture', async (v) => {
 
 test('record and replay', (v) => recordAndReplay(v, { replayProgram, work }));
 
+test('the session\'s record says its limit, warns before it and keeps nothing past it', async (v) => {
+  check(/keeps 16 MB/.test(await v.page.getAttribute('#record', 'title')), 'the Record button says the limit');
+  const megabyte = 1024 * 1024;
+  // A long session, as lines of the script the program hands the page (comments, which a replay
+  // passes over), up to four fifths of the limit.
+  const fill = (count) => v.page.evaluate(([n, size]) => {
+    for (let i = 0; i < n; ++i) brenvalePage.recordLine(`# ${'x'.repeat(size - 3)}\n`);
+  }, [count, megabyte]);
+  await fill(12);
+  check(!/nearly full/.test(await v.page.textContent('#notice')), 'the page warns too early');
+  await fill(1);
+  check(/nearly full \(it keeps 16 MB\)/.test(await v.page.textContent('#notice')), `the page says "${await v.page.textContent('#notice')}"`);
+  await v.page.click('#record');
+  await v.click(200, 150);
+  await fill(3);
+  check(/is full \(16 MB\)/.test(await v.page.textContent('#notice')), `the page says "${await v.page.textContent('#notice')}"`);
+  await v.click(300, 100); // not kept
+  const [download] = await Promise.all([v.page.waitForEvent('download'), v.page.click('#record')]);
+  const file = path.join(work, 'record-full.replay');
+  await download.saveAs(file);
+  const text = fs.readFileSync(file, 'latin1');
+  check(text.length <= 16 * megabyte + 100, `the record is ${text.length} characters`);
+  const ending = text.slice(text.lastIndexOf('# Record was pressed here'));
+  check(/200 150/.test(ending) && !/300 100/.test(ending) && /# The record was full here[^\n]*\n$/.test(ending),
+    `the recording ends ${JSON.stringify(ending.replace(/x{20,}/g, 'x…'))}`);
+  await v.page.click('#record');
+  check(await v.page.textContent('#record') === 'Record' && /reload the page to record anew/.test(await v.page.textContent('#notice')),
+    'a full record starts no recording');
+});
+
 test('copy picture: the button and Ctrl+C put the picture on the clipboard as PNG', async (v) => {
   const expected = await replayOf('copy', ['move 200 150', 'click 200 150', 'snapshot one.png', 'key TAB',
     'snapshot two.png', 'dump menu']);
@@ -885,6 +931,7 @@ test('event storm', async (v) => {
 
 addPhoneTests(test, { replayOf, clientSize });
 addLayoutTests(test, { replayOf });
+addStandardsTests(test);
 addUndoTests(test, { replayOf });
 addOfflineTests(test, { site, work, replayOf });
 addShareTests(test, { replayOf, work });

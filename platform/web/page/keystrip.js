@@ -1,7 +1,8 @@
 // keystrip.js: the key strip, for devices without a keyboard: the program's keys as buttons,
 // each labelled as a keyboard shows its key. A button sends the key's press and release to
 // whatever has the keyboard (the window, or the menu bar after the menu key), as real key events,
-// so they take the path a keyboard's do. Shown at first on coarse pointers; a button toggles it.
+// so they take the path a keyboard's do: Alt, the arrows and Enter run the menus. Shown at first on
+// coarse pointers; a button toggles it.
 import { focusWindow } from './window.js';
 
 // Label, KeyboardEvent.key, KeyboardEvent.code, where the label is a sign a spoken name, and
@@ -15,7 +16,7 @@ const keys = [
   ['0', '0', 'Digit0'], ['1', '1', 'Digit1'], ['2', '2', 'Digit2'],
   ['+', '+', 'Equal', 'Plus'], ['-', '-', 'Minus', 'Minus'],
   ['h', 'h', 'KeyH'], ['l', 'l', 'KeyL'], ['n', 'n', 'KeyN'], ['c', 'c', 'KeyC'],
-  ['Alt', 'Alt', 'AltLeft', 'Alt, the menu'],
+  ['Alt', 'Alt', 'AltLeft', 'Alt, the menu'], ['Enter', 'Enter', 'Enter'], ['Esc', 'Escape', 'Escape', 'Esc, Escape'],
 ];
 
 const strip = document.getElementById('keystrip');
@@ -55,9 +56,10 @@ export function installKeyStrip() {
     });
     strip.appendChild(button);
   }
-  toggle.addEventListener('click', () => {
+  // A click gives the keyboard back to the window; the button pressed from the keyboard keeps it.
+  toggle.addEventListener('click', (event) => {
     show(strip.hidden);
-    focusWindow();
+    if (event.detail > 0) focusWindow();
   });
   show(window.matchMedia('(pointer: coarse)').matches);
 }

@@ -387,8 +387,10 @@ export function installMenuBar() {
     menuKey(event);
   });
   menuBar.addEventListener('keyup', (event) => event.preventDefault());
+  // A press anywhere else closes the menus, but for the key strip's, whose keys run them.
+  const strip = document.getElementById('keystrip');
   document.addEventListener('pointerdown', (event) => {
-    if (menuActive && !menuBar.contains(event.target)) leaveMenu();
+    if (menuActive && !menuBar.contains(event.target) && !strip.contains(event.target)) leaveMenu();
   }, true);
   // A popup that scrolls, or a page that does, takes the submenus beside it along; a viewport
   // that changes size places every popup afresh.

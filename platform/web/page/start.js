@@ -85,6 +85,17 @@ window.brenvalePage = {
   if (event.detail > 0) focusWindow();
 }));
 
+// A press on the page's background, on the column or the strip around the buttons, or on the
+// frame's grey edge under the client area gives the keyboard back to the window, so it never
+// rests on the page itself, where F1 or F5 would be the browser's.
+const backgrounds = new Set([document.documentElement, document.body,
+  ...['main', 'stage', 'window', 'side', 'keystrip', 'tools'].map((id) => document.getElementById(id))]);
+document.addEventListener('pointerdown', (event) => {
+  if (!started || failed || !backgrounds.has(event.target)) return;
+  event.preventDefault();
+  focusWindow();
+});
+
 installInput();
 installMenuBar();
 installMessageBox();
