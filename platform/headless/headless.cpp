@@ -29,6 +29,7 @@ void HeadlessBackend::present(HWND window, const RECT& rect) {
     const raster::Surface* s = core::surface(window);
     if (s == nullptr || window != openedWindow) return;
     ++presents;
+    if (!keepsPicture) return;
     if (shown.width != s->width || shown.height != s->height) {
         shown = *s;
         return;

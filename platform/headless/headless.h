@@ -27,6 +27,10 @@ public:
     void setBoxObserver(BoxObserver observer) { boxObserver = std::move(observer); }
     // The window opens with this client size instead of the one the program asks for.
     void setClientSize(int width, int height) { clientOverride = {width, height}; }
+    // Whether presenting copies the pixels into the picture kept (shownPicture); on unless told
+    // otherwise. A caller that never reads the picture turns it off: at 1920 x 1080 the copy of
+    // the first frame is half of a short session's time.
+    void setKeepsPicture(bool keeps) { keepsPicture = keeps; }
     // Fixes the calendar time; without it the real time is reported.
     void setTime(int64_t seconds) { fixedTime = seconds; }
 
@@ -61,6 +65,7 @@ private:
     std::optional<int64_t> fixedTime;
     HWND openedWindow = nullptr;
     raster::Surface shown;
+    bool keepsPicture = true;
     core::MenuNode menuCopy;
     bool hasMenu = false;
     int boxCount = 0;

@@ -93,6 +93,12 @@ void Session::begin() {
         emit(boxEvent(caption, text));
     });
     headlessBackend.setInputSource([this] { return nextInput(); });
+    // The picture the backend keeps is read for frames, and by a snapshot or a pixel check once
+    // the window has closed; without those it is not copied at all.
+    headlessBackend.setKeepsPicture(!options.framesDir.empty() ||
+                                    std::any_of(script.commands.begin(), script.commands.end(), [](const Command& c) {
+                                        return c.op == Op::Snapshot || c.op == Op::ExpectPixel;
+                                    }));
     for (next = 0; next < script.setupCount; ++next) {
         const Command& c = script.commands[next];
         lastLine = c.line;
