@@ -1,10 +1,11 @@
 // history.cpp: the undo history, a ring of copies of the scene and the menu's check marks taken
-// before each step, with the moments that an undo left behind kept for redo. The ring is static:
-// its memory is the same after 10 steps as after 10,000.
+// before each step, with the moments that an undo left behind kept for redo. The ring has a fixed
+// size: its memory is the same after 10 steps as after 10,000.
 // What the mouse and the window hold now (cursor, hover, drag, client area) is never restored.
 #include "input/history.h"
 
 #include <cstring>
+#include <vector>
 
 #include "render/layout.h"
 #include "resources/commandids.h"
@@ -60,12 +61,17 @@ bool sameMoment(const Moment& a, const Moment& b) {
 // The ring holds the moments of the timeline: position `undoable` is the present (its slot is
 // written only when an undo or redo leaves it), the `undoable` slots before it the moments
 // before each step, the `redoable` slots after it the moments that undos left.
-Moment ring[keptSteps + 1];
+// The slots are made when the first moment is kept, all at once, and never again: a session that
+// never changes the scene does not pay for them, and the program's image carries no copy of them.
+std::vector<Moment> ring;
 int oldest = 0; // the ring's slot of the timeline's first moment
 int undoable = 0;
 int redoable = 0;
 
-Moment& slot(int position) { return ring[(oldest + position) % (keptSteps + 1)]; }
+Moment& slot(int position) {
+    if (ring.empty()) ring.resize(keptSteps + 1);
+    return ring[std::size_t((oldest + position) % (keptSteps + 1))];
+}
 
 // The copy taken before the input that runs now (or the drag under way), while a step is open.
 Moment before;
