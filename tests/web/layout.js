@@ -134,6 +134,40 @@ function addLayoutTests(test, { replayOf }) {
     }
   });
 
+  test('layout: the help box on a phone keeps the program\'s text and leaves no word alone on a line', async (v) => {
+    const help = (await replayOf('phone-help', ['key F1'])).events.find((e) => e.event === 'box');
+    for (const [width, height] of [[390, 844], [320, 640], [844, 390]]) {
+      await v.close();
+      await v.open({ device: phone(width, height) });
+      await v.page.tap('#keystrip button[data-key="F1"]');
+      const box = await v.box();
+      check(box.text === help.text, `${width} x ${height}: the box says\n${box.text}\nexpected\n${help.text}`);
+      // Each word's line on the screen, and the program's line it belongs to.
+      const alone = await v.page.evaluate(() => {
+        const paragraph = document.querySelector('#box p');
+        const walker = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT);
+        const words = [];
+        let programLine = 0;
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (const match of node.textContent.matchAll(/\S+|\n/g)) {
+            if (match[0] === '\n') { ++programLine; continue; }
+            const range = document.createRange();
+            range.setStart(node, match.index);
+            range.setEnd(node, match.index + match[0].length);
+            const rects = [...range.getClientRects()];
+            words.push({ word: match[0], top: Math.round(rects[rects.length - 1].top), programLine });
+          }
+        }
+        const byTop = new Map();
+        words.forEach((w) => byTop.set(w.top, [...(byTop.get(w.top) || []), w]));
+        return [...byTop.values()].filter((line) => line.length === 1 &&
+          words.filter((w) => w.programLine === line[0].programLine).length > 1).map((line) => line[0].word);
+      });
+      check(alone.length === 0, `${width} x ${height}: words alone on a line: ${alone}`);
+      await v.key('Enter');
+    }
+  });
+
   test('layout: a deep submenu chosen by taps on an upright phone', async (v) => {
     await v.close();
     await v.open({ device: phone(390, 844) });

@@ -5,20 +5,6 @@
 // coarse pointers; a button toggles it.
 import { focusWindow } from './window.js';
 
-// Label, KeyboardEvent.key, KeyboardEvent.code, where the label is a sign a spoken name, and
-// whether Ctrl is held.
-const keys = [
-  ['Undo', 'z', 'KeyZ', 'Undo, Ctrl+Z', true], ['Redo', 'y', 'KeyY', 'Redo, Ctrl+Y', true],
-  ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => ['F' + n, 'F' + n, 'F' + n]),
-  ['Backspace', 'Backspace', 'Backspace'], ['Tab', 'Tab', 'Tab'],
-  ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left arrow'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up arrow'],
-  ['\u2193', 'ArrowDown', 'ArrowDown', 'Down arrow'], ['\u2192', 'ArrowRight', 'ArrowRight', 'Right arrow'],
-  ['0', '0', 'Digit0'], ['1', '1', 'Digit1'], ['2', '2', 'Digit2'],
-  ['+', '+', 'Equal', 'Plus'], ['-', '-', 'Minus', 'Minus'],
-  ['h', 'h', 'KeyH'], ['l', 'l', 'KeyL'], ['n', 'n', 'KeyN'], ['c', 'c', 'KeyC'],
-  ['Alt', 'Alt', 'AltLeft', 'Alt, the menu'], ['Enter', 'Enter', 'Enter'], ['Esc', 'Escape', 'Escape', 'Esc, Escape'],
-];
-
 const strip = document.getElementById('keystrip');
 const toggle = document.getElementById('show-keys');
 
@@ -39,13 +25,14 @@ function show(shown) {
   toggle.setAttribute('aria-pressed', String(shown));
 }
 
+// The strip's buttons are in the page (index.html), each with its key as a keyboard labels it:
+// data-key is KeyboardEvent.key, with "Ctrl+" where Ctrl is held, data-code KeyboardEvent.code,
+// and aria-label a spoken name where the label is a sign.
 export function installKeyStrip() {
-  for (const [label, key, code, name, ctrl = false] of keys) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    if (name) button.setAttribute('aria-label', name);
-    button.dataset.key = ctrl ? 'Ctrl+' + key : key;
+  for (const button of strip.querySelectorAll('button')) {
+    const ctrl = button.dataset.key.startsWith('Ctrl+');
+    const key = ctrl ? button.dataset.key.slice(5) : button.dataset.key;
+    const code = button.dataset.code;
     // The button takes no focus: the keys go where the keyboard is.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('mousedown', (event) => event.preventDefault());
@@ -54,7 +41,6 @@ export function installKeyStrip() {
       if (!active || !(active.id === 'client' || document.getElementById('menubar').contains(active))) focusWindow();
       press(key, code, ctrl);
     });
-    strip.appendChild(button);
   }
   // A click gives the keyboard back to the window; the button pressed from the keyboard keeps it.
   toggle.addEventListener('click', (event) => {
@@ -62,4 +48,5 @@ export function installKeyStrip() {
     if (event.detail > 0) focusWindow();
   });
   show(window.matchMedia('(pointer: coarse)').matches);
+  strip.classList.remove('unset');
 }

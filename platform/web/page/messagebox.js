@@ -20,11 +20,50 @@ export function installMessageBox() {
   });
 }
 
-// Shows text under the caption title; resolves when the box is closed.
+// A line that goes on with a small letter continues the sentence of the line before it.
+const goesOn = (line) => /^[a-z]/.test(line);
+
+// Puts the program's text into the box's paragraph, its text as it is. A break before a line
+// that goes on is kept apart, so that a box too narrow for the program's lines can join them
+// again (the class "joined"); the last two words before a break that ends a sentence stay on one
+// line, so that a wrapped sentence never ends with one word alone.
+function showText(paragraph, text) {
+  paragraph.replaceChildren();
+  paragraph.classList.remove('joined');
+  const lines = text.split('\n');
+  lines.forEach((line, i) => {
+    if (i > 0) {
+      const join = document.createElement('span');
+      join.className = 'goes-on';
+      join.textContent = '\n';
+      paragraph.appendChild(goesOn(line) ? join : document.createTextNode('\n'));
+    }
+    const ending = i + 1 < lines.length && goesOn(lines[i + 1]) ? null : /\S+\s+\S+\s*$/.exec(line);
+    paragraph.appendChild(document.createTextNode(ending ? line.slice(0, ending.index) : line));
+    if (ending) {
+      const together = document.createElement('span');
+      together.className = 'together';
+      together.textContent = ending[0];
+      paragraph.appendChild(together);
+    }
+  });
+}
+
+// Whether a line of the paragraph is wider than the box gives it, so that it wraps on its own.
+function linesWrap(paragraph) {
+  const lineHeight = parseFloat(getComputedStyle(paragraph).lineHeight) || 16;
+  const lines = paragraph.textContent.split('\n').length;
+  return paragraph.getBoundingClientRect().height > lines * lineHeight + lineHeight / 2;
+}
+
+// Shows text under the caption title; resolves when the box is closed. The text keeps the
+// program's lines; where the box is too narrow for them (a phone), a sentence's lines are joined
+// and wrapped again, instead of each leaving a word or two on a line of its own.
 export function messageBox(text, title) {
   return new Promise((resolve) => {
+    const paragraph = box.querySelector('p');
     box.querySelector('h1').textContent = title;
-    box.querySelector('p').textContent = text.replace(/\r\n?/g, '\n');
+    showText(paragraph, text.replace(/\r\n?/g, '\n'));
     boxOpen = true;
     box.addEventListener('close', () => {
       boxOpen = false;
@@ -32,6 +71,7 @@ export function messageBox(text, title) {
       resolve();
     }, { once: true });
     box.showModal();
+    if (linesWrap(paragraph)) paragraph.classList.add('joined');
     box.querySelector('button').focus();
   });
 }

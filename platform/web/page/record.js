@@ -73,11 +73,7 @@ function toggle() {
 }
 
 export function installRecording() {
-  button = document.createElement('button');
-  button.id = 'record';
-  button.type = 'button';
+  button = document.getElementById('record');
   button.addEventListener('click', toggle);
   show();
-  const tools = document.getElementById('tools');
-  tools.insertBefore(button, tools.firstChild);
 }
