@@ -34,6 +34,11 @@ std::FILE* openForReading(const std::string& path);
 const char* driveRule();
 const char* noDriveReason();
 
+// A host path in UTF-8, as the file layer keeps it, as a std::filesystem::path (on Windows through
+// the one conversion to UTF-16, never the ANSI code page), and back.
+std::filesystem::path pathOf(const std::string& utf8);
+std::string utf8Of(const std::filesystem::path& path);
+
 // Sets BRENVALE_DRIVE_C for this process.
 void setDriveFolder(const std::filesystem::path& folder);
 

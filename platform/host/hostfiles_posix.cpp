@@ -256,6 +256,10 @@ std::FILE* openForReading(const std::string& path) {
     return file;
 }
 
+std::filesystem::path pathOf(const std::string& utf8) { return std::filesystem::path(utf8); }
+
+std::string utf8Of(const std::filesystem::path& path) { return path.string(); }
+
 void setDriveFolder(const std::filesystem::path& folder) { ::setenv("BRENVALE_DRIVE_C", folder.c_str(), 1); }
 
 bool beginSave(const std::string& path, bool create, FailStep fail, Save& save) {

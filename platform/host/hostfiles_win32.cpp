@@ -1,38 +1,67 @@
 // hostfiles_win32.cpp: drive C: on Windows, through the wide-character API with "\\?\" paths, so
 // long and non-ASCII names work. Drive C: is %APPDATA%\Brenvale (or BRENVALE_DRIVE_C), never the
 // root of a real drive. A save writes a temporary file in the target's folder, flushes it to disk
-// and moves it over the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
-// Symbolic links and junctions are followed only to files inside the drive folder.
+// and, still holding it open, renames it over the target through its handle; a replace refused
+// because someone has the target open for a moment (another copy, a virus scanner) is retried for
+// a bounded time. Symbolic links and junctions are followed only to files inside the drive folder.
 #include "platform/core/hostfiles.h"
 
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include "platform/core/ansi.h"
+#include "platform/core/devicenames.h"
 #include "platform/host/wide.h"
 
 namespace hostfiles {
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n, nullptr, nullptr);
-    return result;
+// The full path of p, with "." and ".." resolved and "/" made "\\", as the system's own path
+// clean-up would make it; p itself when the system cannot tell.
+std::wstring fullPath(const std::wstring& p) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFullPathNameW(p.c_str(), DWORD(full.size()), full.data(), nullptr);
+        if (n == 0) return p;
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.resize(n); // n counts the terminating zero when the buffer was too small
+    }
 }
 
 // The path as the system calls take it: "\\?\C:\..." or "\\?\UNC\server\...", which lifts the
-// MAX_PATH limit and passes every name through as it is.
+// MAX_PATH limit and passes every name through as it is. That also turns off the system's clean-up
+// of the path, so the path is made full first.
 std::wstring systemPath(const std::string& path) {
-    const std::wstring w = wide(path);
-    if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+    const std::wstring given = wide(path);
+    if (given.rfind(L"\\\\?\\", 0) == 0) return given;
+    const std::wstring w = fullPath(given);
     if (w.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + w.substr(2);
     return L"\\\\?\\" + w;
 }
+
+// A refused replace or a file someone holds without sharing it is tried again for up to about
+// two seconds: another copy of the program, an indexer or a virus scanner has it open for a moment.
+template <typename Try>
+bool retried(Try attempt, bool (*passing)(DWORD error)) {
+    DWORD wait = 1;
+    for (DWORD waited = 0;; waited += wait, wait = wait < 32 ? wait * 2 : 32) {
+        if (attempt()) return true;
+        if (!passing(GetLastError()) || waited >= 2000) return false;
+        Sleep(wait);
+    }
+}
+
+bool sharingRefused(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// A rename over a file that is open elsewhere is refused as access denied.
+bool replaceRefused(DWORD error) { return error == ERROR_ACCESS_DENIED || sharingRefused(error); }
 
 std::wstring environment(const wchar_t* name) {
     const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
@@ -85,14 +114,41 @@ bool ensureFolder(const std::string& root) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Opens an existing file shared every way, waiting a moment for one who holds it unshared.
+HANDLE openShared(const std::string& path, DWORD access) {
+    const std::wstring name = systemPath(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    retried(
+        [&] {
+            h = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return h != INVALID_HANDLE_VALUE;
+        },
+        sharingRefused);
+    return h;
+}
+
 // Whether this user may open the existing file for writing (its attributes and rights).
 bool mayWrite(const std::string& path) {
-    const HANDLE h = CreateFileW(systemPath(path).c_str(), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = openShared(path, GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
+}
+
+// Renames the open file h over target, which it replaces. The name goes to the system as the
+// native path "\\??\C:\...", which the rename takes as it is.
+bool renameOver(HANDLE h, const std::string& target) {
+    std::wstring name = systemPath(target);
+    name[1] = L'?'; // "\\?\" becomes "\??\"
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+    return retried([&] { return SetFileInformationByHandle(h, FileRenameInfo, info, DWORD(buffer.size())) != 0; },
+                   replaceRefused);
 }
 
 HANDLE handleOf(const Save& save) { return reinterpret_cast<HANDLE>(save.handle); }
@@ -184,19 +240,10 @@ bool hostName(std::string& component) {
     // Characters no Windows file name may hold (bytes from 0x80 on are other letters).
     for (const char c : component)
         if (std::strchr("<>\"|?*", c) != nullptr) return false;
-    const std::string name = core::ansiToUtf8(component);
     // Windows drops trailing dots and blanks, so the name would be another file's.
-    if (name.back() == '.' || name.back() == ' ') return false;
-    // The device names open a device, whatever the folder and extension.
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    for (const char* d : devices)
-        if (stem == d) return false;
-    if (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '0' &&
-        stem[3] <= '9')
-        return false;
-    component = name;
+    if (component.back() == '.' || component.back() == ' ') return false;
+    if (core::isDeviceName(component)) return false;
+    component = core::ansiToUtf8(component);
     return true;
 }
 
@@ -207,9 +254,8 @@ bool isRegularFile(const std::string& path) {
 }
 
 std::FILE* openForReading(const std::string& path) {
-    const HANDLE h = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared every way, so that a save of another copy can replace the file meanwhile.
+    const HANDLE h = openShared(path, GENERIC_READ);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
@@ -228,6 +274,10 @@ std::FILE* openForReading(const std::string& path) {
 }
 
 void clearStaleTemporaries(const std::string& path) { removeStaleTemporaries(folderOf(path), nameOf(path)); }
+
+std::filesystem::path pathOf(const std::string& utf8) { return std::filesystem::path(wide(utf8)); }
+
+std::string utf8Of(const std::filesystem::path& path) { return utf8(path.wstring()); }
 
 void setDriveFolder(const std::filesystem::path& folder) {
     SetEnvironmentVariableW(L"BRENVALE_DRIVE_C", folder.wstring().c_str());
@@ -251,9 +301,12 @@ bool beginSave(const std::string& requested, bool create, FailStep fail, Save& s
     removeStaleTemporaries(folder, nameOf(path));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = folder + "\\" + temporaryName(nameOf(path));
-        // Not shared: no other program reads a half-written file, and no clean-up deletes it.
-        const HANDLE h = CreateFileW(systemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Not shared for deletion: no clean-up of another copy deletes it while it is open, which it
+        // stays until it has replaced the target. Shared for reading and writing, since once it
+        // is the target others open it so (to load it, or to check it before their save).
+        const HANDLE h = CreateFileW(systemPath(temp).c_str(), GENERIC_WRITE | DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             save.handle = reinterpret_cast<std::intptr_t>(h);
             save.temp = temp;
@@ -276,20 +329,20 @@ bool writeSave(Save& save, const char* data, std::size_t count) {
 }
 
 bool finishSave(Save& save, bool written, FailStep fail) {
-    bool ok = written && !fail() && FlushFileBuffers(handleOf(save));
     const HANDLE h = handleOf(save);
+    bool ok = written && !fail() && FlushFileBuffers(h);
+    // The test seam's close comes before the rename: the file is closed only once it has
+    // replaced the target, so that no clean-up can delete it between the two.
+    if (fail()) ok = false;
+    const bool renamed = ok && !fail() && renameOver(h, save.target);
+    CloseHandle(h);
     save.handle = -1;
-    const bool closeFails = fail();
-    if (!CloseHandle(h) || closeFails) ok = false;
-    if (ok && (fail() || !MoveFileExW(systemPath(save.temp).c_str(), systemPath(save.target).c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
-        ok = false;
-    if (ok) save.temp.clear();
-    return ok;
+    if (renamed) save.temp.clear(); // the temporary file is the target now
+    return renamed;
 }
 
 void persistMove(const Save&) {
-    // MOVEFILE_WRITE_THROUGH returns only once the move is on disk.
+    // The file's data was flushed before the rename, which the file system keeps in its journal.
 }
 
 void discardSave(Save& save) {
@@ -301,6 +354,20 @@ void discardSave(Save& save) {
 void allowUnnamedTemporaries(bool) {} // Windows has no unnamed files
 
 void reset() {}
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), n, nullptr, nullptr);
+    return result;
+}
+
+std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(utf8(argv[i]));
+    return arguments;
+}
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return {};

@@ -1,14 +1,17 @@
 // files_test.cpp: the settings file on Windows (hostfiles_win32.cpp), cross-built and run under
 // Wine by run.sh: DOS names Windows cannot hold are refused, a save and a load work in a folder
-// with letters outside code page 1252 (run.sh tries one past the old 260-character limit), every failed step of a save leaves the old file
-// and no temporary one, stale temporaries go unless a save still writes them, and a read-only
-// file is refused with the write box.
+// with letters outside code page 1252 (run.sh tries one past the old 260-character limit) and in
+// a folder named with "..", every failed step of a save leaves the old file and no temporary one,
+// a save waits for a reader holding the file, stale temporaries go unless a save still writes
+// them, and a read-only file is refused with the write box.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -85,6 +88,11 @@ TEST_F(WindowsFilesTest, NamesWindowsCannotHoldAreRefused) {
         {"c:\\NUL.dat", false, "a device with an extension, in capitals"},
         {"c:\\sub\\com1.txt", false, "a serial port in a folder"},
         {"c:\\lpt9", false, "the last printer port"},
+        {"c:\\com\xB9", false, "a serial port with a superscript one"},
+        {"c:\\lpt\xB2.dat", false, "a printer port with a superscript two and an extension"},
+        {"c:\\sub\\com\xB3 .txt", false, "a superscript three and a blank before the extension"},
+        {"c:\\com\xB4", true, "an acute accent is no port number"},
+        {"c:\\lpt\xB9\xB9", true, "two superscripts are no port"},
         {"c:\\a<b.dat", false, "a character no file name holds"},
         {"c:\\what?.dat", false, "a wildcard"},
         {"c:\\name.", false, "a trailing dot, which Windows drops"},
@@ -135,6 +143,52 @@ TEST_F(WindowsFilesTest, EveryFailedStepOfASaveKeepsTheOldFile) {
     // and the move.
     EXPECT_EQ(steps, 9);
     EXPECT_NE(readBytes(settingsFile()), oldFile);
+}
+
+TEST_F(WindowsFilesTest, ASaveWaitsForAReaderThatHoldsTheFileForAMoment) {
+    // Another copy, an indexer or a virus scanner has the file open while the save replaces
+    // it: the replace is refused until it lets go, and then lands.
+    writeBytes(settingsFile(), oldFile);
+    std::ifstream reader(settingsFile(), std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.close();
+    });
+    scene.lastSetIndex = 0;
+    scene.buildingSets[0] = {2, 11, 4, 40, 90};
+    const int saved = saveSettings("c:\\brenvale.dat");
+    letGo.join();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(backend.boxes.empty());
+    EXPECT_NE(readBytes(settingsFile()), oldFile);
+    EXPECT_EQ(entries(), std::vector<std::string>{"brenvale.dat"});
+}
+
+TEST_F(WindowsFilesTest, ADriveFolderWithDotsInItsPathWorks) {
+    // The "\\?\" form takes a path as it is, so the folder's ".." and "." are resolved first.
+    struct Case {
+        fs::path folder;
+        const char* edge;
+    } cases[] = {
+        {drive / "sub" / ".." , "a folder and back"},
+        {drive / "." / "sub" / ".." / ".", "dots on either side"},
+        {fs::path(drive.wstring() + L"/"), "a trailing separator of the other kind"},
+    };
+    fs::create_directories(drive / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        fs::remove(settingsFile(), ignored);
+        hostfiles::setDriveFolder(c.folder);
+        scene.lastSetIndex = 0;
+        scene.buildingSets[0] = {2, 11, 4, 40, 90};
+        ASSERT_EQ(saveSettings("c:\\brenvale.dat"), 1);
+        EXPECT_TRUE(fs::exists(settingsFile()));
+        scene = Scene{};
+        ASSERT_EQ(loadSettings("c:\\brenvale.dat"), 1);
+        EXPECT_EQ(scene.buildingSets[0].y, 90);
+    }
+    EXPECT_TRUE(backend.boxes.empty());
 }
 
 TEST_F(WindowsFilesTest, StaleTemporariesGoUnlessASaveStillWritesThem) {
