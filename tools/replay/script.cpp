@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "platform/core/devicenames.h"
 #include "tools/replay/text.h"
 
 namespace replay {
@@ -226,18 +228,28 @@ bool literal(Lexer& lex, Json& out, std::string& error, int depth = 0) {
     return false;
 }
 
+// A snapshot file is written under --out by the same rule on every host: a relative path of
+// "/"-separated names, none empty, "." or "..", none with a drive or stream (":"), a "\\", a
+// character Windows file names cannot hold, or a trailing dot or blank (Windows drops those), and
+// none a device name such as con or lpt1.
 bool snapshotPath(const std::string& file, std::string& error) {
     bool ok = !file.empty() && file[0] != '/';
+    bool device = false;
     std::size_t start = 0;
     while (ok && start <= file.size()) {
         std::size_t end = file.find('/', start);
         if (end == file.npos) end = file.size();
         const std::string part = file.substr(start, end - start);
-        ok = !part.empty() && part != "." && part != "..";
-        for (char c : part) ok = ok && uint8_t(c) >= 0x20 && c != '\\';
+        ok = !part.empty() && part != "." && part != ".." && part.back() != '.' && part.back() != ' ';
+        for (char c : part) ok = ok && uint8_t(c) >= 0x20 && std::strchr("\\:<>\"|?*", c) == nullptr;
+        device = ok && core::isDeviceName(part);
+        ok = ok && !device;
         start = end + 1;
     }
-    if (!ok) error = "the snapshot file must be a relative path inside the output folder, got " + quoted(file);
+    if (device)
+        error = "the snapshot file must not name a device (con, nul, com1, ...), got " + quoted(file);
+    else if (!ok)
+        error = "the snapshot file must be a relative path inside the output folder, got " + quoted(file);
     return ok;
 }
 
