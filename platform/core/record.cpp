@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/hostfiles.h"
 #include "platform/core/state.h"
 
 namespace core::detail {
@@ -69,7 +70,7 @@ bool readCarriedFile(const CarriedFile& f, CarriedFile& now) {
     std::string host;
     if (!mapDosPath(f.dosPath.c_str(), host)) return false;
     std::error_code ec;
-    const std::filesystem::path path(host);
+    const std::filesystem::path path = hostfiles::pathOf(host);
     now.exists = std::filesystem::is_regular_file(path, ec);
     if (!now.exists) return true;
     now.size = std::filesystem::file_size(path, ec);

@@ -8,6 +8,10 @@
 
 #include "platform/win32/host.h"
 
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4 // Windows 10 1703
+#endif
+
 namespace win32host {
 
 struct Window {
@@ -185,15 +189,30 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         }
         break;
+    case WM_GETDPISCALEDSIZE: {
+        // Before a move to a monitor of another DPI, the system asks what size the window is to
+        // have there: the same client area in program pixels at that DPI's whole-number scale
+        // (not the system's linear scaling, which between 100 % and 150 % would change the
+        // client area and bounce the window back and forth). WM_DPICHANGED then suggests it.
+        const UINT dpi = UINT(wParam);
+        const int scale = scaleForDpi(dpi);
+        *reinterpret_cast<SIZE*>(lParam) = outerSize(w->width * scale, w->height * scale, w->menu != nullptr, dpi);
+        return TRUE;
+    }
     case WM_DPICHANGED: {
-        // The same client area in program pixels at the new scale, where the system suggests.
+        // The suggested rectangle, worked out from the size given above, is taken as it is.
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         w->scale = scaleForDpi(HIWORD(wParam));
-        const SIZE outer = outerSize(w->width * w->scale, w->height * w->scale, w->menu != nullptr, HIWORD(wParam));
         const bool opening = w->opening;
         w->opening = true;
-        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         w->opening = opening;
+        // The client area the window got (the menu bar may take another number of lines at the
+        // new size): the program sees that, in its pixels at the new scale.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        clientResized(*w, client.right, client.bottom);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }

@@ -61,9 +61,18 @@ compareReplay() { # NAME SCRIPT
 # a script error (status 2, its message on standard error).
 printf 'click 100 150\nexpect buildingSets[0].x 99\nsnapshot failed.png\n' > "$work/expect-fails.replay"
 printf 'click 100 150\nfrobnicate 3\n' > "$work/script-error.replay"
+# Snapshot files that would leave --out or open a device on one host are refused on both.
+snapshots=""
+k=0
+for file in Z:/elsewhere/x.png C:/x.png C:x2.png con.png aux/x.png nul 'COM\302\271.png' 'x.png.'; do
+  k=$((k + 1))
+  printf "click 100 150\nsnapshot \"$file\"\n" > "$work/snapshot-$k.replay"
+  snapshots="$snapshots $work/snapshot-$k.replay"
+done
 n=0
+# shellcheck disable=SC2086 # $snapshots is a list of files
 for script in tools/replay/sample.replay tests/scenarios/*/*.replay "$work/expect-fails.replay" \
-  "$work/script-error.replay"; do
+  "$work/script-error.replay" $snapshots; do
   n=$((n + 1))
   compareReplay "replay$n" "$script"
 done
@@ -82,11 +91,11 @@ else
   fail "test_windows.exe was not built (GoogleTest's sources missing?)"
 fi
 
-# A save and a load through a drive folder longer than Windows' old 260-character limit, named
-# with letters of code page 1252 (the code page the runner's arguments arrive in), given with
-# --drive-c: the same boxes, scene and file as on Linux.
+# A save and a load through a drive folder named with letters outside code page 1252 and a path
+# longer than Windows' old 260-character limit, given with --drive-c (which the runner hands on
+# in BRENVALE_DRIVE_C): the same boxes, scene and file as on Linux.
 printf 'click 100 120\nmenu 201\nkey F5\nmenu 200\ndump scene\n' > "$work/round-trip.replay"
-long="$work/user/$(printf 'Ordner-Übung-é-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
+long="$work/user/$(printf 'Ordner-Übung-日本-😀-%.0s' 1 2 3 4)/$(printf 'x%.0s' $(seq 1 250))/drive-é"
 mkdir -p "$long" "$work/user/linux-drive"
 chown -R nobody:nogroup "$work/user/Ordner-"* 2>/dev/null || true
 "$replayLinux" --time 1000000 --drive-c "$work/user/linux-drive" "$work/round-trip.replay" > "$work/round-trip-linux.jsonl"
@@ -119,6 +128,28 @@ else
   fail "a drive folder named with letters outside code page 1252 differs from Linux's"
   diff "$work/users-drive-linux.jsonl" "$work/users-drive-windows.jsonl" | head -n 5
 fi
+
+# The command line is read as UTF-16: a script, --drive-c and --out in a folder named with letters
+# outside the ANSI code page give the Linux runner's output and pictures, and brenvale.exe names
+# such an option as it was given.
+unicode="$work/user/Übung-日本"
+mkdir -p "$unicode/linux" "$unicode/windows"
+printf 'click 100 120\nmenu 201\nmenu 200\nsnapshot "caf\303\251/\303\251t\303\251.png"\n' > "$unicode/s.replay"
+chown -R nobody:nogroup "$unicode" 2>/dev/null || true
+"$replayLinux" --time 1000000 --drive-c "$unicode/linux/drive" --out "$unicode/linux/out" "$unicode/s.replay" \
+  > "$unicode/linux.jsonl" 2>&1
+asUser wine "$replayExe" --time 1000000 --drive-c "$unicode/windows/drive" --out "$unicode/windows/out" \
+  "$unicode/s.replay" > "$unicode/windows.jsonl" 2>&1
+if cmp -s "$unicode/linux.jsonl" "$unicode/windows.jsonl" && grep -q '"Load Info"' "$unicode/windows.jsonl" &&
+  diff -r "$unicode/linux" "$unicode/windows" > /dev/null && [ -f "$unicode/windows/out/café/été.png" ]; then
+  pass "a script, --drive-c and --out named with letters outside the ANSI code page work as on Linux"
+else
+  fail "Unicode paths on the command line: $(diff "$unicode/linux.jsonl" "$unicode/windows.jsonl" | head -n 3)"
+fi
+asUser wine "$programExe" --Übung-日本 > /dev/null 2> "$work/unicode-option.err"
+grep -q "unknown option '--Übung-日本'" "$work/unicode-option.err" &&
+  pass "brenvale.exe names an option with letters outside the ANSI code page as it was given" ||
+  fail "brenvale.exe echoes an option as $(head -n 1 "$work/unicode-option.err")"
 
 # A settings file that is a symbolic link: one leading to a file inside the drive folder loads,
 # one leading out of it is refused for loading and for saving with the file-error boxes, and the
@@ -182,6 +213,24 @@ else
   fail "drive C: by default: $(head -c 300 "$work/default.jsonl"); relative: $(head -c 300 "$work/relative.err"); $(ls "$appData" 2>&1)"
 fi
 rm -rf "$appData"
+
+# Copies of the program saving and loading on one drive at once, as on Linux
+# (tests/saves/concurrent_saves.sh): every save lands, every load finds a whole file, nothing is
+# left beside it. A replace refused while another copy has the file open is what Windows does
+# and is retried; the other copy's clean-up never takes a save's temporary file.
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$replayExe" > "$work/replay-wine"
+chmod 755 "$work/replay-wine"
+# (The full count, 500 each for 6 copies, takes about 11 s: here 6 copies make 100 each.)
+for copies in 2 6; do
+  saves=500
+  [ "$copies" = 6 ] && saves=100
+  if asUser sh tests/saves/concurrent_saves.sh "$work/replay-wine" "$work/user/contended-$copies" "$copies" "$saves" \
+    > "$work/contended-$copies.log" 2>&1; then
+    pass "$copies copies saving and loading at once: $(head -n 1 "$work/contended-$copies.log")"
+  else
+    fail "$copies copies saving and loading at once: $(head -n 4 "$work/contended-$copies.log" | tr '\n' ' ')"
+  fi
+done
 
 # ---- brenvale.exe ------------------------------------------------------------------------------
 
@@ -272,6 +321,31 @@ else
   fail "the program's window did not open"
 fi
 chmod 755 "$drive"
+
+# Without BRENVALE_DRIVE_C, or with a relative one (said on standard error and ignored), drive C:
+# is %APPDATA%\Brenvale, made on the first save; nothing is written to the root of C:. (The
+# replay runner saves into a drive of its own unless --drive-c names one: the program is asked.)
+appData="$WINEPREFIX/drive_c/users/$(asUser id -un)/AppData/Roaming/Brenvale"
+savedTo() { # DRIVE_C: starts the program on it, saves with the menu's letters and ends it
+  rm -rf "$appData"
+  startProgram "$1" || return 1
+  xdotool key alt+f s
+  waitFor test -f "$appData/brenvale.dat"
+  if waitFor visibleWindow "^Save Info$"; then
+    xdotool windowfocus --sync "$(visibleWindow "^Save Info$")" key Return
+  fi
+  xdotool windowfocus --sync "$window"
+  altF4
+}
+savedTo ""
+first=$(ls "$appData" 2>&1)
+savedTo 'relative\drive'
+if [ "$first" = brenvale.dat ] && [ -f "$appData/brenvale.dat" ] && grep -q "not an absolute path" "$work/program.log" &&
+  [ ! -e "$WINEPREFIX/drive_c/brenvale.dat" ]; then
+  pass "drive C: is %APPDATA%\\Brenvale by default and for a relative BRENVALE_DRIVE_C"
+else
+  fail "drive C: by default: \"$first\"; relative: $(ls "$appData" 2>&1) $(cat "$work/program.log")"
+fi
 
 # The window resized as a window manager does: the program gets WM_SIZE with the new client
 # area and repaints, the same picture as the replay's "size" line. The drive holds what a killed

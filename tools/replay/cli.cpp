@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/commandline.h"
+#include "platform/core/hostfiles.h"
 #include "tools/replay/replay.h"
 
 namespace replay {
@@ -89,7 +90,8 @@ int parseArguments(int argc, const char* const* argv, Options& options, std::ost
     if (!haveScript) return usageError(err, "no script given");
     // A check compares its snapshots with the pictures beside the script, as a scenario does.
     if (options.check && options.goldenDir.empty()) {
-        const std::string folder = options.script == "-" ? std::string() : std::filesystem::path(options.script).parent_path().string();
+        const std::string folder =
+            options.script == "-" ? std::string() : hostfiles::utf8Of(hostfiles::pathOf(options.script).parent_path());
         options.goldenDir = folder.empty() ? "." : folder;
     }
     return -1;
@@ -99,7 +101,7 @@ bool readScript(const std::string& path, std::string& text, std::ostream& err) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (path != "-") {
-        file.open(path, std::ios::binary);
+        file.open(hostfiles::pathOf(path), std::ios::binary);
         if (!file) {
             err << "brenvale-replay: cannot open the script " << path << '\n';
             return false;

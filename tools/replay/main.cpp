@@ -1,20 +1,23 @@
-// main.cpp: brenvale-replay's entry: reads the command line and the script and runs the session
-// (runScript: the program's WinMain on the headless backend), returning its exit status.
+// main.cpp: brenvale-replay's entry: reads the command line (on Windows as UTF-16) and the script
+// and runs the session (runScript: the program's WinMain on the headless backend), returning its
+// exit status.
 #include <iostream>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/wide.h"
 #endif
 
 #include "tools/replay/replay.h"
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The JSON Lines end in LF on every host, so a session prints the same bytes everywhere.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+namespace {
+
+int run(int argc, const char* const* argv) {
     core::ignoreFileSizeSignal();
     replay::Options options;
     const int status = replay::parseArguments(argc, argv, options, std::cout, std::cerr);
@@ -23,3 +26,21 @@ int main(int argc, char** argv) {
     if (!replay::readScript(options.script, text, std::cerr)) return replay::exitScriptError;
     return replay::runScript(options, options.script == "-" ? "stdin" : options.script, text, std::cout, std::cerr);
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The arguments as UTF-16 whatever the ANSI code page, so a script, --drive-c or --out in a
+// folder of any name works; the runner takes them as UTF-8.
+int wmain(int argc, wchar_t** wideArgv) {
+    // The JSON Lines end in LF on every host, so a session prints the same bytes everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const std::vector<std::string> arguments = hostfiles::utf8Arguments(argc, wideArgv);
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/hostfiles.h"
 #include "tools/replay/png.h"
 #include "tools/replay/pngcodec.h"
 
@@ -14,7 +15,7 @@ bool writePng(const std::string& path, const raster::Surface& picture, std::stri
         return false;
     }
     const std::string bytes = encodePng(picture);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(hostfiles::pathOf(path), std::ios::binary | std::ios::trunc);
     if (file) file.write(bytes.data(), std::streamsize(bytes.size()));
     file.close();
     if (!file) {
@@ -25,7 +26,7 @@ bool writePng(const std::string& path, const raster::Surface& picture, std::stri
 }
 
 bool readPng(const std::string& path, raster::Surface& picture, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(hostfiles::pathOf(path), std::ios::binary);
     if (!file) {
         error = "cannot open the file";
         return false;

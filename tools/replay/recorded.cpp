@@ -19,12 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Host paths are UTF-8 in the program's file layer on every host.
-fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path utf8Path(const std::string& text) { return hostfiles::pathOf(text); }
 
-std::string utf8Text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+std::string utf8Text(const fs::path& path) { return hostfiles::utf8Of(path); }
 
 // Copies one file of the user's drive C: as the program would read it: a regular file, or a link
 // that leads to one inside the drive; nothing is opened that could wait (a FIFO, a device).
@@ -181,7 +178,7 @@ void Session::writeFrame() {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06zu.png", frames.size() + 1);
     std::string error;
-    const std::string path = (fs::path(options.framesDir) / name).string();
+    const std::string path = utf8Text(utf8Path(options.framesDir) / name);
     if (!savePicture(path, shown, error)) {
         failScript(lastLine, "cannot write the frame " + path + ": " + error);
         return;
@@ -199,12 +196,12 @@ void Session::writeFrameIndex() {
                                            {"file", Json::of(frames[i].first)},
                                            {"line", Json::of(frames[i].second)}}));
     std::error_code ec;
-    fs::create_directories(options.framesDir, ec);
-    const std::string path = (fs::path(options.framesDir) / "frames.json").string();
+    fs::create_directories(utf8Path(options.framesDir), ec);
+    const std::string path = utf8Text(utf8Path(options.framesDir) / "frames.json");
     // As for the frames: a FIFO of that name would hold the runner for good.
     const bool regular = !isOtherThanRegular(path);
     std::ofstream index;
-    if (regular) index.open(path, std::ios::binary | std::ios::trunc);
+    if (regular) index.open(utf8Path(path), std::ios::binary | std::ios::trunc);
     index << toText(Json::object({{"frames", std::move(list)}})) << '\n';
     index.close();
     if (!index) {

@@ -24,8 +24,9 @@ namespace {
 
 Json pixelJson(uint32_t p) { return colorJson(RGB(int(p >> 16), int(p >> 8), int(p))); }
 
+// The paths of the command line and the script are UTF-8, the snapshot names code page 1252.
 std::string hostPath(const std::string& dir, const std::string& file) {
-    return (std::filesystem::path(dir) / ansiToUtf8(file)).string();
+    return hostfiles::utf8Of(hostfiles::pathOf(dir) / hostfiles::pathOf(ansiToUtf8(file)));
 }
 
 } // namespace
@@ -33,13 +34,13 @@ std::string hostPath(const std::string& dir, const std::string& file) {
 bool isOtherThanRegular(const std::string& path) {
     using std::filesystem::file_type;
     std::error_code ec;
-    const file_type type = std::filesystem::status(path, ec).type();
+    const file_type type = std::filesystem::status(hostfiles::pathOf(path), ec).type();
     return type != file_type::regular && type != file_type::not_found && type != file_type::none;
 }
 
 bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error) {
     std::error_code ec;
-    const auto parent = std::filesystem::path(path).parent_path();
+    const auto parent = hostfiles::pathOf(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (ec) {
         error = ec.message();
@@ -81,7 +82,7 @@ void Session::begin() {
     scene = Scene{};
     // The program takes only an absolute drive folder; a relative --drive-c is the caller's.
     if (!options.driveC.empty())
-        hostfiles::setDriveFolder(std::filesystem::absolute(options.driveC));
+        hostfiles::setDriveFolder(std::filesystem::absolute(hostfiles::pathOf(options.driveC)));
     prepareDrive();
     // What killed saves left beside the settings file goes as the program starts, as in main().
     core::clearStaleTemporaries(defaultSettingsPath);
