@@ -36,7 +36,8 @@ bool copyDriveFile(const fs::path& from, const fs::path& to) {
     const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
     out.close();
-    if (readFailed) fs::remove(to);
+    std::error_code ignored;
+    if (readFailed) fs::remove(to, ignored);
     return bool(out);
 }
 
@@ -75,12 +76,12 @@ void Session::prepareDrive() {
                                          [](const Command& c) { return c.op == Op::File; });
     std::error_code ec;
     // The program ignores a relative drive folder and would fall back on the user's own: a
-    // relative TMPDIR is taken from here.
+    // relative TMPDIR is taken from the current folder.
     const fs::path temporary = fs::absolute(fs::temp_directory_path(ec), ec);
     std::random_device random;
     for (int attempt = 0; !ec && attempt < 100 && temporaryDrive.empty(); ++attempt) {
         const fs::path folder = temporary / ("brenvale-replay-" + std::to_string(random()));
-        if (fs::create_directory(folder, ec)) temporaryDrive = folder.string();
+        if (fs::create_directory(folder, ec)) temporaryDrive = folder;
     }
     if (temporaryDrive.empty()) {
         failScript(0, "cannot make a drive C: for the session");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -126,7 +127,7 @@ private:
     bool faultFound = false;
     std::function<void(int)> settledObserver;
     core::RecordSink recordSink;
-    std::string temporaryDrive;   // a drive C: made for a script that places files, removed at the end
+    std::filesystem::path temporaryDrive; // the session's own drive C: without --drive-c, removed at the end
     int framePresents = -1;       // the backend's present count at the last frame
     std::vector<std::pair<std::string, int>> frames; // file, script line
     bool checkReported = false;   // --check: a failed check was reported, the run stops
