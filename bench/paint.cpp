@@ -23,7 +23,7 @@
 #include "platform/core/hostcpus.h"
 #include "platform/core/renderthreads.h"
 #include "platform/raster/drawlist.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "render/layout.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 
 namespace qtbackend {
 namespace {

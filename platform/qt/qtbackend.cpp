@@ -1,19 +1,16 @@
 // qtbackend.cpp: the backend's side of the program's loop. Waiting for input processes Qt events
-// until one of them gives the core work; the modal message box runs a loop of the same kind and
-// lets the main window paint meanwhile.
+// until one of them gives the core work; input that comes while the core is busy waits its turn.
+// The message box is messagebox.cpp's, the window and its painting window.cpp's.
 #include "platform/qt/qtbackend.h"
-
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include "platform/core/core.h"
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 #include "platform/qt/window.h"
 
 namespace qtbackend {
@@ -127,35 +124,6 @@ void QtBackend::present(HWND window, const RECT& rect) {
     if (w == nullptr) return;
     presented_ = true;
     w->client()->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
-}
-
-MainWindow* QtBackend::ownerWindow(HWND owner) const {
-    if (MainWindow* w = windowOf(owner)) return w;
-    // A box without an owner (the file error box when no window has the focus) is still modal to
-    // the program's window: the program's loop is not running while it is open.
-    if (MainWindow* w = windowOf(core::mainWindow())) return w;
-    return nullptr;
-}
-
-void QtBackend::messageBox(HWND owner, const std::string& text, const std::string& caption) {
-    MainWindow* parent = ownerWindow(owner);
-    QMessageBox box(parent);
-    box.setWindowTitle(fromAnsi(caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(messageText(text));
-    box.setIcon(QMessageBox::NoIcon);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon()); // some styles put an icon on dialog buttons
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    box.show();
-    while (box.isVisible()) {
-        core::dispatchPendingPaints();
-        if (deliverWaitingInput()) continue;
-        if (!box.isVisible()) break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
 }
 
 void QtBackend::setCursor(HWND window, platform::CursorShape shape, bool none) {

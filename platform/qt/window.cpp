@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 #include "platform/qt/keymap.h"
 #include "platform/qt/qtbackend.h"
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/core/core.h"
-#include "platform/qt/menus.h"
+#include "platform/qt/menubar.h"
 
 class QMenuBar;
 class QMouseEvent;

@@ -1,6 +1,7 @@
 // host.h: the native side of the Win32 backend, in standard types only. The files that include
-// <windows.h> (nativewindow.cpp, console.cpp) implement it; the backend, which sees the core's
-// own Windows-3.x types, calls it. The two sets of names never meet in one file.
+// <windows.h> (window.cpp, keymap.cpp, menubar.cpp, messagebox.cpp, console.cpp) implement it;
+// the backend, which sees the core's own Windows-3.x types, calls it. The two sets of names never
+// meet in one file.
 #pragma once
 
 #include <cstdint>

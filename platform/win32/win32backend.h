@@ -1,5 +1,5 @@
 // win32backend.h: the Windows backend: the program's window on the plain Win32 API.
-// Implements platform::Backend over the native window of nativewindow.cpp (through host.h) and
+// Implements platform::Backend over the native window of window.cpp (through host.h) and
 // turns the window's events into the core's messages.
 #pragma once
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/hostcpus.h"
 #include "platform/core/renderthreads.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "platform/raster/drawlist.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 #include "resources/commandids.h"
 #include "tests/qt/fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QWindow>
 
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 #include "tests/qt/fixture.h"
 
 namespace qttest {

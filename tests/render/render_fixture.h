@@ -10,7 +10,7 @@
 
 #include "app/wndproc.h"
 #include "platform/core/core.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
 
 namespace rendertest {

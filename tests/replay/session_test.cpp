@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/core/core.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "resources/commandids.h"
 #include "resources/resources.h"
 #include "scene/scene.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
 
 struct RecordedBox {

@@ -16,7 +16,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/hostfiles.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
 #include "storage/settings.h"
 

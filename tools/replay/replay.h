@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/headlessbackend.h"
 #include "tools/replay/json.h"
 #include "tools/replay/script.h"
 

@@ -1,4 +1,4 @@
-// menus.h: the menu bar built from the core's menu model: nested popups, separators, "&"
+// menubar.h: the menu bar built from the core's menu model: nested popups, separators, "&"
 // mnemonics, the text after a tab shown as a key label only. Check marks and gray states mirror
 // the model; choosing an item hands it to the core, which posts WM_COMMAND.
 #pragma once

@@ -1,5 +1,5 @@
-// ansi.cpp: the program's code page 1252 text as Qt strings and back, by the core's mapping.
-#include "platform/qt/ansi.h"
+// text.cpp: the program's code page 1252 text as Qt strings and back, by the core's mapping.
+#include "platform/qt/text.h"
 
 #include "platform/core/ansi.h"
 

@@ -1,29 +1,14 @@
-// nativewindow.cpp: the program's window on the plain Win32 API: the window class and its one
-// window procedure, which turns mouse, key, size, close and menu messages into the backend's
-// events and shows the program's own pixels with StretchDIBits at a whole-number scale, so the
-// picture stays sharp at any DPI. Keys go to the program, never to the system's menu handling.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-
-#include "platform/win32/host.h"
+// window.cpp: the program's window on the plain Win32 API: the window class and its one window
+// procedure, which turns mouse, key, size, close and menu messages into the backend's events and
+// shows the program's own pixels with StretchDIBits at a whole-number scale, so the picture stays
+// sharp at any DPI. Keys go to the program, never to the system's menu handling.
+#include "platform/win32/native.h"
 
 #ifndef WM_GETDPISCALEDSIZE
 #define WM_GETDPISCALEDSIZE 0x02E4 // Windows 10 1703
 #endif
 
 namespace win32host {
-
-struct Window {
-    HWND hwnd = nullptr;
-    Events* events = nullptr;
-    HMENU menu = nullptr;
-    int scale = 1;             // screen pixels per program pixel
-    int width = 0;             // the client area in program pixels
-    int height = 0;
-    Cursor cursor = Cursor::Arrow;
-    bool opening = true;       // sizes set while the window opens are not the user's
-};
 
 namespace {
 
@@ -69,22 +54,6 @@ SIZE outerSize(int width, int height, bool hasMenu, UINT dpi) {
 
 Window* windowOf(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
-HMENU buildMenu(const std::vector<MenuItem>& items, bool bar) {
-    HMENU menu = bar ? CreateMenu() : CreatePopupMenu();
-    for (const MenuItem& item : items) {
-        if (item.separator) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        } else if (item.popup) {
-            AppendMenuW(menu, MF_POPUP | (item.grayed ? MF_GRAYED : 0),
-                        reinterpret_cast<UINT_PTR>(buildMenu(item.children, false)), item.text.c_str());
-        } else {
-            AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : 0) | (item.grayed ? MF_GRAYED : 0), item.id,
-                        item.text.c_str());
-        }
-    }
-    return menu;
-}
-
 void paint(Window& w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w.hwnd, &ps);
@@ -125,20 +94,6 @@ void clientResized(Window& w, int screenWidth, int screenHeight) {
     w.width = width;
     w.height = height;
     w.events->resized(width, height);
-}
-
-// The letter or digit an Alt key combination carries, for the menu's "&" letters.
-char systemLetter(WPARAM key) {
-    if (key >= 'A' && key <= 'Z') return char(key - 'A' + 'a');
-    if (key >= '0' && key <= '9') return char(key);
-    return 0;
-}
-
-// The character of a WM_CHAR. Windows gives Ctrl+Shift+Z the 26 of Ctrl+Z; the program takes it
-// as Ctrl+Y's 25, its redo, as the other front ends give it.
-wchar_t producedCharacter(WPARAM wParam) {
-    if (wParam == 26 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) return wchar_t(25);
-    return wchar_t(wParam);
 }
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -308,11 +263,6 @@ void invalidate(Window* window, int left, int top, int right, int bottom) {
     InvalidateRect(window->hwnd, &r, FALSE);
 }
 
-void messageBox(Window* owner, const std::wstring& text, const std::wstring& caption) {
-    MessageBoxW(owner != nullptr ? owner->hwnd : nullptr, text.c_str(), caption.c_str(),
-                MB_OK | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
-}
-
 void setCursor(Window* window, Cursor cursor) {
     if (window == nullptr) return;
     window->cursor = cursor;
@@ -322,19 +272,6 @@ void setCursor(Window* window, Cursor cursor) {
     RECT client;
     if (ScreenToClient(window->hwnd, &p) && GetClientRect(window->hwnd, &client) && PtInRect(&client, p))
         showCursor(cursor);
-}
-
-void setMenuState(Window* window, unsigned id, bool checked, bool grayed) {
-    if (window == nullptr || window->menu == nullptr) return;
-    CheckMenuItem(window->menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-    EnableMenuItem(window->menu, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED));
-    DrawMenuBar(window->hwnd);
-}
-
-void activateMenuBar(Window* window, wchar_t mnemonic) {
-    if (window == nullptr || window->menu == nullptr) return;
-    // Posted: the system's menu loop runs from the message loop, not inside the program's handler.
-    PostMessageW(window->hwnd, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(mnemonic));
 }
 
 bool hasFocus(Window* window) { return window != nullptr && GetForegroundWindow() == window->hwnd; }

@@ -1,7 +1,7 @@
-// menus.cpp: builds the Qt menu bar from the menu model and keeps its marks equal to the model.
+// menubar.cpp: builds the Qt menu bar from the menu model and keeps its marks equal to the model.
 // A check mark the toolkit toggles by itself when an item is chosen is put back at once: the
 // marks change only when the program calls CheckMenuItem.
-#include "platform/qt/menus.h"
+#include "platform/qt/menubar.h"
 
 #include <cctype>
 
@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/qt/ansi.h"
+#include "platform/qt/text.h"
 
 namespace qtbackend {
 

@@ -1,7 +1,7 @@
-// headless.cpp: the scripted backend. Waiting for input asks the caller's source, a message box
-// is reported and answered at once (after the paints that would run under it), and presenting
-// copies the changed pixels into the picture the backend keeps.
-#include "platform/headless/headless.h"
+// headlessbackend.cpp: the scripted backend. Waiting for input asks the caller's source, a
+// message box is reported and answered at once (after the paints that would run under it), and
+// presenting copies the changed pixels into the picture the backend keeps.
+#include "platform/headless/headlessbackend.h"
 
 #include <algorithm>
 #include <ctime>

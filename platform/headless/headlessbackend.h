@@ -1,7 +1,7 @@
-// headless.h: the backend for scripted sessions and tests: no display, a client size and a clock
-// that the caller fixes, input from a callback, message boxes answered OK at once and reported.
-// It keeps what a screen would show (the presented pixels, the menu marks, the cursor), so a
-// session can still be inspected after the window has closed.
+// headlessbackend.h: the backend for scripted sessions and tests: no display, a client size and a
+// clock that the caller fixes, input from a callback, message boxes answered OK at once and
+// reported. It keeps what a screen would show (the presented pixels, the menu marks, the cursor),
+// so a session can still be inspected after the window has closed.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// ansi.h: the program's 8-bit Windows ANSI text (code page 1252) and Qt's Unicode strings.
+// text.h: the program's 8-bit Windows ANSI text (code page 1252) and Qt's Unicode strings.
 // Used for the window title, the menu texts, the message boxes and the characters keys produce.
 #pragma once
 
