@@ -203,7 +203,12 @@ inline raster::DrawList* listOf(Win16Dc* dc) {
 namespace core::detail {
 
 uint32_t toPixel(COLORREF c) {
+#ifdef BRENVALE_PIXELS_RGBA
+    // Bytes R, G, B, A: the colour's own order, opaque.
+    return 0xff000000u | (c & 0x00ffffffu);
+#else
     return 0xff000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+#endif
 }
 
 void flushDrawing(Win16Window* w) {

@@ -8,7 +8,9 @@
 
 namespace raster {
 
-// Pixels are 0xffrrggbb, rows top-down, no padding.
+// Pixels are 0xffrrggbb words (bytes B, G, R, A), rows top-down, no padding. The browser build
+// (BRENVALE_PIXELS_RGBA) holds 0xffbbggrr (bytes R, G, B, A, as its canvas takes them); the
+// rasterizer only stores the pixels the core gives it, whichever the order.
 struct Surface {
     int width = 0;
     int height = 0;

@@ -164,18 +164,9 @@ void WebBackend::present(HWND window, const RECT& rect) {
         presentOnPage(nullptr, s->width, s->height, 0, 0, 0, 0);
         return;
     }
-    // The surface holds 0xAARRGGBB words; the canvas takes bytes R, G, B, A, opaque.
-    const int width = right - left;
-    rgba.resize(std::size_t(width) * std::size_t(bottom - top));
-    uint32_t* out = rgba.data();
-    for (int y = top; y < bottom; ++y) {
-        const uint32_t* in = s->pixels.data() + std::size_t(y) * std::size_t(s->width) + std::size_t(left);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = in[x];
-            *out++ = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
-    }
-    presentOnPage(rgba.data(), s->width, s->height, left, top, width, bottom - top);
+    // The surface holds bytes R, G, B, A, as the canvas takes them: the page shows the rectangle
+    // from a view onto the surface itself.
+    presentOnPage(s->pixels.data(), s->width, s->height, left, top, right - left, bottom - top);
 }
 
 void WebBackend::messageBox(HWND, const std::string& text, const std::string& caption) {

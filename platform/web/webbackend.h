@@ -29,7 +29,6 @@ private:
     bool postQueuedEvent();
 
     HWND openedWindow = nullptr;
-    std::vector<uint32_t> rgba; // the changed rectangle, as the canvas takes it
 };
 
 // Mounts the browser's stored drive C: at the path returned and loads it; before WinMain.

@@ -60,12 +60,13 @@ export function closeWindow() {
   say('Brenvale has ended. Reload the page to start it again.');
 }
 
-// Copies a w x h block of RGBA bytes at pixels to (left, top) of a width x height client area.
+// Shows the w x h rectangle at (left, top) of the width x height surface of RGBA bytes at
+// pixels: the image is a view onto the module's memory, and the canvas copies the rectangle only.
 export function present(pixels, width, height, left, top, w, h) {
   if (canvas.width !== width || canvas.height !== height) setClientSize(width, height);
   if (w > 0 && h > 0) {
-    const block = new Uint8ClampedArray(bytes().buffer, pixels, w * h * 4);
-    context.putImageData(new ImageData(block, w, h), left, top);
+    const surface = new Uint8ClampedArray(bytes().buffer, pixels, width * height * 4);
+    context.putImageData(new ImageData(surface, width, height), 0, 0, left, top, w, h);
   }
   presented.lastPresent = performance.now();
   if (presented.firstFrame === 0) presented.firstFrame = presented.lastPresent;
