@@ -8,7 +8,7 @@ set -e
 packages="build-essential cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev pkg-config qt6-base-dev xvfb xauth xdotool x11-utils imagemagick \
 appstream dpkg-dev emscripten chromium firefox-esr webkit2gtk-driver wine wine64 g++-mingw-w64-x86-64-posix \
-libz-mingw-w64-dev zip wixl msitools libfast-float-dev libfmt-dev \
+libz-mingw-w64-dev zip wixl msitools libfast-float-dev libfmt-dev libxcb-xtest0-dev libxcb-damage0-dev \
 libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxxf86vm1 libxfixes3 fonts-dejavu-core"
 [ $# -gt 0 ] && packages="$*"
 missing=""
