@@ -7,7 +7,7 @@ namespace win32backend {
 const core::CommandLineRules commandLineRules = {
     .program = "brenvale.exe",
     .replay = "brenvale-replay.exe",
-    .record = false,
+    .record = true,
     .slashHelp = true,
 };
 

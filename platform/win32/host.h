@@ -1,10 +1,11 @@
 // host.h: the native side of the Win32 backend, in standard types only. The files that include
-// <windows.h> (window.cpp, keymap.cpp, menubar.cpp, messagebox.cpp, console.cpp) implement it;
-// the backend, which sees the core's own Windows-3.x types, calls it. The two sets of names never
-// meet in one file.
+// <windows.h> (window.cpp, keymap.cpp, menubar.cpp, messagebox.cpp, console.cpp, recording.cpp)
+// implement it; the backend, which sees the core's own Windows-3.x types, calls it. The two sets
+// of names never meet in one file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ void setMenuState(Window* window, unsigned id, bool checked, bool grayed);
 void activateMenuBar(Window* window, wchar_t mnemonic);
 
 bool hasFocus(Window* window);
+
+// Opens FILE (UTF-8) for brenvale.exe --record FILE and returns the sink that writes each line
+// of the recording to it whole as it comes; an empty one, with the system's reason, when the file
+// cannot be made. After a failed write the sink says so once on standard error and writes no more.
+std::function<void(const std::string& line)> openRecording(const std::string& path, std::string& reason);
 
 // Writes text where the user who started the program reads it: the standard output it was
 // given, else the console it was started from, else a message box with caption.

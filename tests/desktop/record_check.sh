@@ -109,10 +109,12 @@ checkpoint
 
 quitProgram
 
+# Ctrl+Z's character 26 (Ctrl+Shift+Z's 25) rides on the key press where the toolkit gives both at
+# once, or follows as its own line where the window gets it as its own message (Windows).
 for what in "^time " "^client 460 230$" "^press 100 160$" "^move 200 110$" "^keydown 0x72 0$" \
   "^keydown 0x12 0 sys$" "^menu 321$" "^size 560 330$" "^rpress 400 250$" "^keydown 0x11 0$" \
-  "^keydown 0x5a 26$" "^keydown 0x5a 25$" "^menu 105$"; do
-  grep -q "$what" "$recording" || fail "no line $what in the recording"
+  "^(keydown 0x5a 26|char 26)$" "^(keydown 0x5a 25|char 25)$" "^menu 105$"; do
+  grep -E -q "$what" "$recording" || fail "no line $what in the recording"
 done
 compareShots "$recording" "$work/frames"
 # The final frame is the window's last picture: the frames after the quit show nothing new.

@@ -269,6 +269,30 @@ for session in tests/desktop/sessions/*.session; do
   fi
 done
 
+# A session of brenvale.exe recorded with --record, where the window procedure hands its input to
+# the core, and played back by the Linux runner: every picture the window showed at a checkpoint
+# equals the replayed frame of that moment, and a recording killed part-way replays to the
+# window's last picture (tests/desktop/record_check.sh, as for the Linux program).
+if asUser env DESKTOP_POPUPS=override sh tests/desktop/record_check.sh "$work/brenvale-wine" "$replayLinux" \
+  "$work/user/record" > "$work/record.log" 2>&1; then
+  pass "brenvale.exe --record: $(tail -n 2 "$work/record.log" | tr '\n' ' ')"
+else
+  fail "brenvale.exe --record: $(tail -n 3 "$work/record.log" | tr '\n' ' ')"
+fi
+# The same recording played by brenvale-replay.exe gives the Linux runner's frames, byte for byte.
+recorded="$work/user/record/session.replay"
+mkdir -p "$work/user/record-frames/linux" "$work/user/record-frames/windows"
+chown -R --reference="$work/user" "$work/user/record-frames"
+"$replayLinux" --frames "$work/user/record-frames/linux/frames" "$recorded" > "$work/user/record-frames/linux/out.jsonl" 2>&1
+asUser wine "$replayExe" --frames "$work/user/record-frames/windows/frames" "$recorded" \
+  > "$work/user/record-frames/windows/out.jsonl" 2>&1
+if [ -f "$work/user/record-frames/linux/frames/frames.json" ] &&
+  diff -r "$work/user/record-frames/linux" "$work/user/record-frames/windows" > /dev/null; then
+  pass "brenvale-replay.exe plays brenvale.exe's recording to the Linux runner's frames"
+else
+  fail "brenvale-replay.exe's frames of brenvale.exe's recording differ from Linux's"
+fi
+
 mainWindow() { visibleWindow "^'Brenvale' tool"; }
 noBox() { [ -z "$(xdotool search --onlyvisible --name "^file error$")" ]; }
 
@@ -430,6 +454,11 @@ asUser wine "$programExe" --frobnicate > /dev/null 2> "$work/usage.err"
 status=$?
 [ "$status" = 2 ] && grep -q "unknown option '--frobnicate'" "$work/usage.err" &&
   pass "an unknown option is refused with status 2" || fail "an unknown option: status $status, $(cat "$work/usage.err")"
+asUser wine "$programExe" --record "$(windowsPath "$work/user/no-such-folder/x.replay")" > /dev/null 2> "$work/record.err"
+status=$?
+[ "$status" = 2 ] && grep -q "cannot write the recording" "$work/record.err" &&
+  pass "a recording that cannot be written ends the program with status 2 before its window opens" ||
+  fail "--record into a missing folder: status $status, $(cat "$work/record.err")"
 asUser wine "$programExe" --help >&- 2>&- &
 programPid=$!
 if waitFor visibleWindow "^Brenvale$"; then
