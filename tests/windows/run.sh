@@ -5,10 +5,14 @@
 # byte for byte, as the Linux brenvale-replay; the file code's unit tests (test_windows.exe) must
 # pass; brenvale.exe must show the replay's pictures in the desktop sessions, at 150 % and 200 %
 # and after a resize, refuse a save into a read-only drive folder with its box and keep the old
-# file, and end with status 0 on Alt+F4. A settings-file link is followed only inside drive C:,
-# and what a killed save left goes at the start. Run as root, Wine runs as the user nobody, so
-# that a folder's permissions mean to it what they mean to a user. The Windows build's figures
-# (sizes, start-up, the heavy repaint) are bench/windows.sh's.
+# file, and end with status 0 on Alt+F4; its --record session replays on Linux frame for frame.
+# A settings-file link is followed only inside drive C:, what a killed save left goes at the
+# start, and copies saving and loading at once never fail. Paths on the command line may hold
+# any letters; snapshot paths follow one rule on both hosts. brenvale.msi installs for the user,
+# starts from its Start menu entry, upgrades and uninstalls; the zip and the resources hold what
+# they should. Run as root, Wine runs as the user nobody, so that a folder's permissions mean to
+# it what they mean to a user. The Windows build's figures (sizes, start-up, the heavy repaint)
+# are bench/windows.sh's.
 #
 # Usage: run.sh WINDOWS_BUILD NATIVE_BUILD   (the build folders of build-windows.sh and cmake)
 set -u
