@@ -48,7 +48,7 @@ runSuite() {
         exit 1
       fi
       node tests/web/run.js build-web/site build/bin/brenvale-replay build-web/tests
-      [ "$quick" = yes ] && return
+      [ "${BRENVALE_TEST_QUICK:-}" = yes ] && return
       # The main sessions in Firefox and in WebKit, against the same pictures.
       node tests/web/engines.js build-web/site build/bin/brenvale-replay build-web/tests-engines ;;
     web-debug)
@@ -65,7 +65,6 @@ runSuite() {
   esac
 }
 
-quick=no
 case "${1:-}" in
   --suite)
     [ $# -eq 2 ] || { echo "usage: tools/test.sh --suite NAME" >&2; exit 2; }
@@ -74,11 +73,12 @@ case "${1:-}" in
     echo $$ > "$logs/$2.pid"
     runSuite "$2"
     exit 0 ;;
-  --quick) quick=yes ;;
-  "") ;;
+  --quick) BRENVALE_TEST_QUICK=yes ;;
+  "") BRENVALE_TEST_QUICK=no ;;
   *) echo "usage: tools/test.sh [--quick | --suite NAME]" >&2; exit 2 ;;
 esac
-export quick
+# The suites started below see it: in a quick run the web suite leaves out Firefox and WebKit.
+export BRENVALE_TEST_QUICK
 
 tools/setup.sh
 
@@ -99,7 +99,7 @@ cmake --build build
 
 # ---- The suites side by side --------------------------------------------------------------------
 
-if [ "$quick" = yes ]; then
+if [ "$BRENVALE_TEST_QUICK" = yes ]; then
   suites="host web"
 else
   # The longest first. Most suites keep one CPU busy, or a few, beside the builds.
