@@ -106,20 +106,21 @@ int Pool::startThreads(int helpers) {
     return helpers;
 }
 
-// Makes run, under a new number, the one the threads take tasks from, and wakes them; returns
+// Makes batch, under a new number, the one the threads take tasks from, and wakes them; returns
 // the number.
-uint32_t Pool::publish(Run run) {
+uint32_t Pool::publish(Batch batch) {
     {
         std::lock_guard lock(mutex_);
-        run.number = run_.number + 1;
-        run_ = run;
+        batch.number = batch_.number + 1;
+        batch_ = batch;
         finished_.store(0, std::memory_order_relaxed);
-        for (int k = 0; k < run.shares; ++k)
-            shares_[k].next.store(uint64_t(run.number) << 32 | uint32_t(shareBegin(run, k)), std::memory_order_relaxed);
-        published_.store(run.number, std::memory_order_release);
+        for (int k = 0; k < batch.shares; ++k)
+            shares_[k].next.store(uint64_t(batch.number) << 32 | uint32_t(shareBegin(batch, k)),
+                                  std::memory_order_relaxed);
+        published_.store(batch.number, std::memory_order_release);
     }
     wake_.notify_all();
-    return run.number;
+    return batch.number;
 }
 
 void Pool::run(int threads, int cpus, int tasks, Task task, void* context, Then then) {
@@ -129,10 +130,10 @@ void Pool::run(int threads, int cpus, int tasks, Task task, void* context, Then 
         return;
     }
     const bool poll = threads <= cpus;
-    Run run{.task = task, .context = context, .tasks = tasks, .shares = helpers + 1,
-            .lookForNext = poll && then == Then::nextRunFollows ? pollTime : std::chrono::microseconds(0)};
-    run.number = publish(run);
-    work(run, 0);
+    Batch batch{.task = task, .context = context, .tasks = tasks, .shares = helpers + 1,
+                .lookForNext = poll && then == Then::nextRunFollows ? pollTime : std::chrono::microseconds(0)};
+    batch.number = publish(batch);
+    work(batch, 0);
     auto done = [&] { return finished_.load(std::memory_order_acquire) == tasks; };
     if (poll && pollUntil(done, pollTime)) return;
     std::unique_lock lock(mutex_);
@@ -143,7 +144,7 @@ void Pool::wakeAhead(int threads, int cpus) {
     // Threads that may not poll would only go back to sleep.
     if (threads > cpus) return;
     const int helpers = startThreads(threads - 1);
-    if (helpers > 0) publish(Run{.tasks = 0, .shares = helpers + 1, .lookForNext = pollTimeAhead});
+    if (helpers > 0) publish(Batch{.tasks = 0, .shares = helpers + 1, .lookForNext = pollTimeAhead});
 }
 
 // Takes the run's tasks while there are any: first the worker's own share, then what is left of
@@ -151,15 +152,15 @@ void Pool::wakeAhead(int threads, int cpus) {
 // of a list is the one the caller recorded last, which its core's cache still holds. Each
 // share's next task is held beside the run's number, so a thread that comes late, after the run
 // is over, takes nothing: the caller waits for the tasks, not for the threads.
-void Pool::work(const Run& run, int worker) {
-    for (int i = 0; i < run.shares; ++i) {
-        const int k = (worker + run.shares - 1 + i) % run.shares;
-        const int end = shareBegin(run, k + 1);
+void Pool::work(const Batch& batch, int worker) {
+    for (int i = 0; i < batch.shares; ++i) {
+        const int k = (worker + batch.shares - 1 + i) % batch.shares;
+        const int end = shareBegin(batch, k + 1);
         std::atomic<uint64_t>& next = shares_[k].next;
-        for (uint64_t t = next.load(std::memory_order_acquire); t >> 32 == run.number && int(uint32_t(t)) < end;) {
+        for (uint64_t t = next.load(std::memory_order_acquire); t >> 32 == batch.number && int(uint32_t(t)) < end;) {
             if (!next.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-            run.task(run.context, int(uint32_t(t)), worker);
-            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == run.tasks) {
+            batch.task(batch.context, int(uint32_t(t)), worker);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == batch.tasks) {
                 std::lock_guard lock(mutex_);
                 done_.notify_one();
             }
@@ -178,15 +179,15 @@ void Pool::loop(int worker) {
             pollUntil([&] { return published_.load(std::memory_order_acquire) != seen; }, lookFor);
             lock.lock();
         }
-        while (!stopping_ && run_.number == seen) wake_.wait(lock);
+        while (!stopping_ && batch_.number == seen) wake_.wait(lock);
         if (stopping_) return;
-        const Run run = run_;
-        seen = run.number;
+        const Batch batch = batch_;
+        seen = batch.number;
         // A thread beyond the run's count takes no part in it, and sleeps again.
-        lookFor = worker < run.shares ? run.lookForNext : std::chrono::microseconds(0);
-        if (worker >= run.shares || run.tasks == 0) continue;
+        lookFor = worker < batch.shares ? batch.lookForNext : std::chrono::microseconds(0);
+        if (worker >= batch.shares || batch.tasks == 0) continue;
         lock.unlock();
-        work(run, worker);
+        work(batch, worker);
         lock.lock();
     }
 }

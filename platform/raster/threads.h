@@ -59,9 +59,9 @@ public:
     void stop();
 
 private:
-    // A run as the threads see it; number tells runs apart, so a thread that takes part late
-    // takes nothing of the next one.
-    struct Run {
+    // The tasks of a run as the threads see them; number tells runs apart, so a thread that
+    // takes part late takes nothing of the next one.
+    struct Batch {
         uint32_t number = 0;
         Task task = nullptr;
         void* context = nullptr;
@@ -72,11 +72,11 @@ private:
     };
 
     int startThreads(int helpers);
-    uint32_t publish(Run run);
-    void work(const Run& run, int worker);
+    uint32_t publish(Batch batch);
+    void work(const Batch& batch, int worker);
     void loop(int worker);
-    static int shareBegin(const Run& run, int share) {
-        return int(int64_t(run.tasks) * share / run.shares);
+    static int shareBegin(const Batch& batch, int share) {
+        return int(int64_t(batch.tasks) * share / batch.shares);
     }
 
     ThreadStarter& starter_;
@@ -85,7 +85,7 @@ private:
     std::condition_variable wake_, done_;
     bool stopping_ = false;
     int threadLimit_ = maxRenderThreads;
-    Run run_;                              // the last run published, under mutex_
+    Batch batch_;                          // the last batch published, under mutex_
     std::atomic<uint32_t> published_{0};   // its number, for threads that poll without the lock
     std::atomic<int> finished_{0};         // the tasks of the last run that are done
     // The next task of each share, beside the run's number (high 32 bits), each on a cache line
