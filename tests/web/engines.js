@@ -8,7 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('../../tools/web-server.js');
 const { replay } = require('./replay.js');
-const { check, samePicture, idleInPage, settledInPage, readBoxInPage, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { Visit } = require('./visit.js');
 const { FirefoxEngine } = require('./firefox.js');
 const { WebKitEngine } = require('./webkit.js');
 const { savedSceneFor, loadSettings } = require('./sessions.js');
@@ -23,11 +24,10 @@ const fixedSeconds = 1000000;
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // One page of the site in one engine, with the waits and gestures the sessions use.
-class Visit {
+class EngineVisit extends Visit {
   constructor(engine, url, name) {
+    super(url, name);
     this.engine = engine;
-    this.url = url;
-    this.name = name;
   }
 
   // Opens the page. Where the engine fixes the clock, the program starts at fixedSeconds;
@@ -59,20 +59,17 @@ class Visit {
     check(Number.isInteger(this.seconds), `the page kept no start time (${this.seconds})`);
   }
 
+  // The gestures and waits of visit.js, through the engine's driver (firefox.js, webkit.js).
   async waitFor(condition, what) {
     for (const end = Date.now() + 15000; Date.now() < end; await pause(15)) {
       if (await this.page.evaluate(condition)) return;
     }
     throw new Error(`timed out waiting for ${what}`);
   }
-
-  idle() {
-    return this.waitFor(idleInPage, 'the program to wait for input');
-  }
-
-  settle() {
-    return this.waitFor(settledInPage, 'the program or a box');
-  }
+  pressKey(combo) { return this.page.key(combo); }
+  move(x, y) { return this.page.move(x, y); }
+  down(button) { return this.page.down(button); }
+  up(button) { return this.page.up(button); }
 
   async point(x, y) {
     const r = await this.page.evaluate(() => {
@@ -83,31 +80,6 @@ class Visit {
     return [Math.ceil(r[0]) + x, Math.ceil(r[1]) + y];
   }
 
-  async key(combo) {
-    await this.page.key(combo);
-    await this.settle();
-  }
-
-  async click(x, y, button = 'left') {
-    await this.page.move(...(await this.point(x, y)));
-    await this.page.down(button);
-    await this.page.up(button);
-    await this.settle();
-  }
-
-  async drag(x, y1, y2) {
-    await this.page.move(...(await this.point(x, y1)));
-    await this.page.down();
-    for (let step = 1; step <= 5; ++step) await this.page.move(...(await this.point(x, y1 + ((y2 - y1) * step) / 5)));
-    await this.page.up();
-    await this.settle();
-  }
-
-  async box() {
-    await this.waitFor(() => brenvalePage.isBoxOpen(), 'a message box');
-    return this.page.evaluate(readBoxInPage);
-  }
-
   async picture() {
     await this.idle();
     return canvasPicture(await this.page.evaluate(readCanvasInPage));
@@ -115,7 +87,7 @@ class Visit {
 
   // Replays lines with the replay's window at the size the page's window opened at.
   async replayOf(name, lines, drive) {
-    const size = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
+    const size = await this.clientArea();
     return replay(replayProgram, [`client ${size[0]} ${size[1]}`, ...lines], path.join(work, `${this.name}-${name}`),
       { time: this.seconds, drive });
   }
@@ -187,7 +159,7 @@ session('save, reload, load', async (v) => {
   const runEngine = async (key) => {
     const engine = await engines[key].launch();
     for (const s of sessions) {
-      const visit = new Visit(engine, url, `${key}-${s.name.replace(/[^a-z0-9]+/gi, '-')}`);
+      const visit = new EngineVisit(engine, url, `${key}-${s.name.replace(/[^a-z0-9]+/gi, '-')}`);
       try {
         await visit.open();
         await s.body(visit);

@@ -18,7 +18,8 @@ const { serve } = require('../../tools/web-server.js');
 const { browserExecutable, browserArguments } = require('./browser.js');
 const { decodePng } = require('./png.js');
 const { replay } = require('./replay.js');
-const { check, samePicture, idleInPage, settledInPage, readBoxInPage } = require('./picture.js');
+const { check, samePicture } = require('./picture.js');
+const { Visit } = require('./visit.js');
 const { savedScene, loadSettings } = require('./sessions.js');
 const { recordAndReplay } = require('./record.js');
 const { addPhoneTests } = require('./phone.js');
@@ -41,11 +42,10 @@ const tests = [];
 function test(name, body) { tests.push({ name, body }); }
 
 // A browser context with one page of the site, its errors collected.
-class Visit {
+class ChromiumVisit extends Visit {
   constructor(browser, url, name) {
+    super(url, name);
     this.browser = browser;
-    this.url = url;
-    this.name = name;
     this.errors = [];
     this.expectedErrors = []; // console errors a test causes on purpose (patterns)
     this.shots = 0;
@@ -104,7 +104,7 @@ class Visit {
   // Another tab of the site in the same context (one browser profile): its own page, the same
   // storage, its errors counted with this visit's.
   async tab() {
-    const other = new Visit(this.browser, this.url, `${this.name}-tab`);
+    const other = new ChromiumVisit(this.browser, this.url, `${this.name}-tab`);
     other.context = this.context;
     other.errors = this.errors;
     other.expectedErrors = this.expectedErrors;
@@ -116,7 +116,7 @@ class Visit {
     if (reload) await this.page.reload(); else await this.page.goto(this.url);
     await this.idle();
     this.canvas = await this.page.$('canvas');
-    this.clientSize = await this.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
+    this.clientSize = await this.clientArea();
   }
 
   // The settings file on drive C: as "Download settings file" gives it.
@@ -136,39 +136,19 @@ class Visit {
     });
   }
 
-  // Waits until the program waits for input with nothing queued and no box open.
-  async idle() {
-    await this.page.waitForFunction(idleInPage, null, { timeout: 10000 });
+  // The gestures and waits of visit.js, through playwright.
+  async waitFor(condition) {
+    await this.page.waitForFunction(condition, null, { timeout: 10000 });
   }
+  pressKey(name) { return this.page.keyboard.press(name); }
+  move(x, y) { return this.page.mouse.move(x, y); }
+  down(button) { return this.page.mouse.down({ button }); }
+  up(button) { return this.page.mouse.up({ button }); }
 
-  async key(name) {
-    await this.page.keyboard.press(name);
-    await this.settle();
-  }
-
-  // Waits for the program, or for a box that the last input opened.
-  async settle() {
-    await this.page.waitForFunction(settledInPage, null, { timeout: 10000 });
-  }
-
+  // The middle of a client pixel.
   async point(x, y) {
     const box = await this.canvas.boundingBox();
     return [box.x + x + 0.5, box.y + y + 0.5];
-  }
-
-  async click(x, y, button = 'left') {
-    const [px, py] = await this.point(x, y);
-    await this.page.mouse.move(px, py);
-    await this.page.mouse.click(px, py, { button });
-    await this.settle();
-  }
-
-  async drag(x, y1, y2) {
-    await this.page.mouse.move(...(await this.point(x, y1)));
-    await this.page.mouse.down();
-    await this.page.mouse.move(...(await this.point(x, y2)), { steps: 5 });
-    await this.page.mouse.up();
-    await this.settle();
   }
 
   // Drags the frame's resize grip by (dx, dy) in the given number of steps.
@@ -180,11 +160,6 @@ class Visit {
     await this.page.mouse.move(x + dx, y + dy, { steps });
     await this.page.mouse.up();
     await this.settle();
-  }
-
-  async box() {
-    await this.page.waitForFunction(() => brenvalePage.isBoxOpen(), null, { timeout: 10000 });
-    return this.page.evaluate(readBoxInPage);
   }
 
   async focused() { return this.page.evaluate(() => document.activeElement && document.activeElement.id); }
@@ -975,7 +950,7 @@ function parallelTests() {
   const waiting = chosenTests();
   let failed = 0, clipboardInUse = false;
   const runTest = async (t) => {
-    const visit = new Visit(browser, url, t.name.replace(/[^a-z0-9]+/gi, '-'));
+    const visit = new ChromiumVisit(browser, url, t.name.replace(/[^a-z0-9]+/gi, '-'));
     const start = Date.now();
     const took = () => `(${((Date.now() - start) / 1000).toFixed(1)} s)`;
     try {
