@@ -13,6 +13,8 @@
 
 #include "platform/core/core.h"
 #include "platform/headless/headlessbackend.h"
+#include "tests/common/files.h"
+#include "tests/common/window.h"
 
 namespace {
 
@@ -65,16 +67,10 @@ protected:
     }
     // Registers the test class and opens its window, shown.
     void open() {
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = testProc;
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = "CoreTest";
-        ASSERT_TRUE(RegisterClass(&wc));
-        window = CreateWindow("CoreTest", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470, 270,
-                              nullptr, nullptr, nullptr, nullptr);
+        const testwindow::Options options{.className = "CoreTest", .procedure = testProc};
+        ASSERT_TRUE(testwindow::registerClass(options));
+        window = testwindow::open(options);
         ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
     }
     void TearDown() override {
         handler = nullptr;
@@ -648,16 +644,12 @@ TEST(Files, WritingReplacesTheTargetOnlyWhenEverythingSucceeded) {
             EXPECT_EQ(_lclose(g), HFILE_ERROR) << "operation " << failAt;
         }
         core::failFileOperation(0);
-        std::ifstream in(dir + "/x.dat", std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, "old text") << "operation " << failAt;
+        EXPECT_EQ(testfiles::readFile(dir + "/x.dat"), "old text") << "operation " << failAt;
     }
     HFILE h = OpenFile("c:\\x.dat", &of, OF_WRITE);
     _lwrite(h, "new", 3);
     EXPECT_EQ(_lclose(h), 0);
-    std::ifstream in(dir + "/x.dat", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "new") << "no old bytes behind the new text";
+    EXPECT_EQ(testfiles::readFile(dir + "/x.dat"), "new") << "no old bytes behind the new text";
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "tests/common/files.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -82,9 +83,8 @@ std::vector<std::string> expectedCalls() {
 TEST(WorkedExample, PlacedSetIsDrawnAsTheExampleShowsOnTheWindowAndInThePaint) {
     const std::filesystem::path script =
         std::filesystem::path(BRENVALE_SOURCE_DIR) / "tests/scenarios/input/worked-example.replay";
-    std::ifstream file(script);
-    ASSERT_TRUE(file) << script;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::filesystem::is_regular_file(script)) << script;
+    const std::string text = testfiles::readFile(script);
     // A folder of this run's own: another build's tests may run this test at the same time.
     const std::filesystem::path drive =
         std::filesystem::temp_directory_path() / ("brenvale-worked-example-" + std::to_string(::getpid()));

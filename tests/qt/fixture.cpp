@@ -2,6 +2,7 @@
 #include "tests/qt/fixture.h"
 
 #include "resources/resources.h"
+#include "tests/common/window.h"
 
 namespace qttest {
 namespace {
@@ -66,18 +67,14 @@ void QtWindowTest::SetUp() {
     recorder() = Recorder{};
     core::setProgramResources(&programResources);
     platform::setBackend(&backend);
-    WNDCLASS wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = recordingProc;
-    wc.hIcon = LoadIcon(nullptr, "IDI_VORLIX");
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszMenuName = "VORLIXMAIN";
-    wc.lpszClassName = className;
-    ASSERT_TRUE(RegisterClass(&wc));
-    window = CreateWindow(className, "Test \x80 window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470, 270,
-                          nullptr, nullptr, nullptr, nullptr);
+    const testwindow::Options options{.className = className,
+                                      .procedure = recordingProc,
+                                      .menu = "VORLIXMAIN",
+                                      .icon = LoadIcon(nullptr, "IDI_VORLIX"),
+                                      .title = "Test \x80 window"};
+    ASSERT_TRUE(testwindow::registerClass(options));
+    window = testwindow::open(options);
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     main = backend.windowOf(window);
     ASSERT_NE(main, nullptr);

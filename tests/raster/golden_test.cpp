@@ -4,6 +4,7 @@
 // with the replay tool's PNG files and picture comparison.
 
 #include "script.h"
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST_P(GoldenCase, MatchesReferencePixelForPixel) {
     raster::Surface expected, ours;
     std::string error;
     ASSERT_TRUE(replay::readPng((goldenDir / (name + ".png")).string(), expected, error)) << name << ".png: " << error;
-    ASSERT_TRUE(rastertest::drawScript(rastertest::readText((goldenDir / (name + ".txt")).string()), ours, error))
+    ASSERT_TRUE(rastertest::drawScript(testfiles::readFile(goldenDir / (name + ".txt")), ours, error))
         << error;
     ASSERT_EQ(ours.width, expected.width);
     ASSERT_EQ(ours.height, expected.height);

@@ -113,13 +113,6 @@ bool drawScript(const std::string& text, raster::Surface& out, std::string& erro
     return true;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool readPpm(const std::string& path, raster::Surface& out) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;

@@ -20,6 +20,4 @@ bool drawScript(const std::string& text, raster::Surface& out, std::string& erro
 bool readPpm(const std::string& path, raster::Surface& out);
 bool writePpm(const std::string& path, const raster::Surface& s);
 
-std::string readText(const std::string& path);
-
 } // namespace rastertest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
 
@@ -37,13 +38,6 @@ std::vector<Cell> readMask(const fs::path& path) {
     return cells;
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class OracleTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OracleTest, PictureEqualsTheReferenceOutsideTheTextCells) {
@@ -57,7 +51,7 @@ TEST_P(OracleTest, PictureEqualsTheReferenceOutsideTheTextCells) {
     options.outDir = out.string();
     options.driveC = (out / "drive").string();
     std::ostringstream log, errors;
-    ASSERT_EQ(replay::runScript(options, name, readText(scenes / (name + ".replay")), log, errors), 0)
+    ASSERT_EQ(replay::runScript(options, name, testfiles::readFile(scenes / (name + ".replay")), log, errors), 0)
         << errors.str();
 
     raster::Surface actual, expected;

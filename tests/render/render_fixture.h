@@ -12,6 +12,7 @@
 #include "platform/core/core.h"
 #include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
+#include "tests/common/window.h"
 
 namespace rendertest {
 
@@ -62,16 +63,11 @@ protected:
     // Opens the main window as WinMain does, with the given client size, shown and painted once.
     void open(int width = 460, int height = 230) {
         backend.setClientSize(width, height);
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = WNDPROC;
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = "Brenvale";
-        ASSERT_TRUE(RegisterClass(&wc));
-        window = CreateWindow("Brenvale", "Brenvale", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470,
-                              scene.referenceHeight, nullptr, nullptr, nullptr, nullptr);
+        const testwindow::Options options{
+            .className = "Brenvale", .procedure = WNDPROC, .title = "Brenvale", .height = scene.referenceHeight};
+        ASSERT_TRUE(testwindow::registerClass(options));
+        window = testwindow::open(options);
         ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
     }
 

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tools/replay/replay.h"
 #include "tests/replay/replay_fixture.h"
 
@@ -78,8 +79,7 @@ protected:
             if (fs::is_symlink(status)) {
                 entries[name] = "link to " + fs::read_symlink(it->path()).string();
             } else if (fs::is_regular_file(status)) {
-                std::ifstream in(it->path(), std::ios::binary);
-                entries[name] = "file " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                entries[name] = "file " + testfiles::readFile(it->path());
             } else {
                 entries[name] = "type " + std::to_string(int(status.type()));
             }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 #include "tools/replay/pngcodec.h"
 
@@ -26,8 +27,7 @@ std::string libpngBytes(const raster::Surface& picture) {
                            "-" + std::to_string(::getpid()) + ".png");
     std::string error;
     EXPECT_TRUE(replay::writePng(file.string(), picture, error)) << error;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = testfiles::readFile(file);
     fs::remove(file);
     return bytes;
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/core/core.h"
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
 #include "tests/replay/replay_fixture.h"
@@ -47,8 +48,7 @@ protected:
             std::snprintf(name, sizeof name, "frame-%06d.png", i);
             const fs::path file = dir / frames / name;
             if (!fs::exists(file)) break;
-            std::ifstream in(file, std::ios::binary);
-            pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            pictures.push_back(testfiles::readFile(file));
         }
         return pictures;
     }
@@ -113,8 +113,7 @@ TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
 TEST_F(RecordTest, TheSettingsFileTravelsWithTheRecording) {
     const Outcome saved = run("menu 321\nclick 100 150\nkey F4\nmenu 201\n", "a");
     ASSERT_EQ(saved.status, 0) << saved.err;
-    std::ifstream in(dir / "a" / "brenvale.dat", std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = testfiles::readFile(dir / "a" / "brenvale.dat");
     ASSERT_FALSE(file.empty());
 
     const Outcome original = run("time 3\nkey F5\nmenu 200\nclick 300 120\nmenu 201\nkey F2\ndump scene\n", "a", {}, true);
@@ -225,8 +224,7 @@ TEST_F(RecordTest, FileLinesStayInsideTheDrive) {
         std::vector<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(outside)) names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"keep.dat"});
-        std::ifstream in(outside / "keep.dat", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "the user's\r\n");
+        EXPECT_EQ(testfiles::readFile(outside / "keep.dat"), "the user's\r\n");
     }
 }
 

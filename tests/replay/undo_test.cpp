@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 #include "tools/replay/replay.h"
 #include "tests/replay/replay_fixture.h"
@@ -231,10 +232,7 @@ TEST_F(UndoTest, NothingToUndoOrRedoDoesNothingAtAll) {
 // A save is no step and no undo touches the file: it keeps what was saved, and an undone load
 // leaves the file it read as it was.
 TEST_F(UndoTest, UndoLeavesTheSettingsFileAsSaved) {
-    const auto settings = [&] {
-        std::ifstream in(dir / "drive" / "brenvale.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto settings = [&] { return testfiles::readFile(dir / "drive" / "brenvale.dat"); };
     finish(twoSets + "menu 201\n");
     const std::string saved = settings();
     ASSERT_FALSE(saved.empty());

@@ -34,7 +34,7 @@ TEST_F(StorageTest, CheckingAgreesWithLoadingAndAppliesNothing) {
         EXPECT_EQ(std::string(reason), c.reason);
         EXPECT_TRUE(backend.boxes.empty()) << "the check showed a box";
         EXPECT_TRUE(sceneBytes() == before) << "the check changed the Scene";
-        EXPECT_EQ(readBytes(settingsFile()), fixture(c.fixture)) << "the check changed the file";
+        EXPECT_EQ(testfiles::readFile(settingsFile()), fixture(c.fixture)) << "the check changed the file";
         // Loading the same file gives the same verdict.
         EXPECT_EQ(loadSettings("c:\\brenvale.dat"), c.reason.empty() ? 1 : 0);
     }

@@ -98,7 +98,7 @@ TEST_F(StorageTest, ASymbolicLinkIsFollowedAndKept) {
         EXPECT_TRUE(backend.boxes.empty());
         ASSERT_TRUE(fs::is_symlink(settingsFile()));
         EXPECT_EQ(fs::read_symlink(settingsFile()).string(), c.link);
-        EXPECT_EQ(readBytes(c.named), defaultFile);
+        EXPECT_EQ(testfiles::readFile(c.named), defaultFile);
         if (c.exists) {
             EXPECT_EQ(fs::status(c.named).permissions(), fs::perms(0640));
         }
@@ -118,7 +118,7 @@ TEST_F(StorageTest, ASymbolicLinkIsFollowedAndKept) {
     backend.boxes.clear();
     EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
     EXPECT_TRUE(backend.boxes.empty());
-    EXPECT_EQ(readBytes(linked / "f.dat"), defaultFile);
+    EXPECT_EQ(testfiles::readFile(linked / "f.dat"), defaultFile);
     fs::remove(driveLink);
 }
 
@@ -165,7 +165,7 @@ TEST_F(StorageTest, ALinkOutOfTheDriveIsRefused) {
         EXPECT_EQ(fs::read_symlink(settingsFile()).string(), c.link);
         EXPECT_EQ(driveEntries(), entries);
         if (c.exists) {
-            EXPECT_EQ(readBytes(c.named), fixture("two-sets.dat"));
+            EXPECT_EQ(testfiles::readFile(c.named), fixture("two-sets.dat"));
         }
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(outside)) left.push_back(e.path().filename());
@@ -244,12 +244,12 @@ TEST_F(StorageTest, AKilledSaveLeavesNothingThatLasts) {
                 ASSERT_EQ(::waitpid(child, &status, 0), child);
                 if (WIFEXITED(status)) {
                     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save ran through but failed";
-                    EXPECT_EQ(readBytes(settingsFile()), newFile);
+                    EXPECT_EQ(testfiles::readFile(settingsFile()), newFile);
                     break;
                 }
                 ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
                 ++kills;
-                EXPECT_EQ(readBytes(settingsFile()), oldFile);
+                EXPECT_EQ(testfiles::readFile(settingsFile()), oldFile);
                 for (const std::string& name : driveEntries()) {
                     if (name == "brenvale.dat") continue;
                     EXPECT_TRUE(isTemporary(name)) << name;
@@ -267,7 +267,7 @@ TEST_F(StorageTest, AKilledSaveLeavesNothingThatLasts) {
                 }
                 EXPECT_TRUE(backend.boxes.empty());
                 EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"}) << "a temporary stayed";
-                EXPECT_EQ(readBytes(settingsFile()), after == After::save ? newFile : oldFile);
+                EXPECT_EQ(testfiles::readFile(settingsFile()), after == After::save ? newFile : oldFile);
             }
             if (unnamed) {
                 // The open, five writes, the flush, the link, the close and the rename; only a
@@ -297,9 +297,9 @@ TEST_F(StorageTest, TheCleanUpSparesTemporariesInUse) {
     EXPECT_EQ(driveEntries().size(), 4u);
     EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
     EXPECT_EQ(driveEntries().size(), 4u) << "the clean-up removed a file in use or not its own";
-    EXPECT_EQ(readBytes(settingsFile()), defaultFile);
+    EXPECT_EQ(testfiles::readFile(settingsFile()), defaultFile);
     EXPECT_EQ(_lclose(open), 0);
-    EXPECT_EQ(readBytes(settingsFile()), "7\r\n");
+    EXPECT_EQ(testfiles::readFile(settingsFile()), "7\r\n");
     EXPECT_EQ(driveEntries().size(), 3u);
 }
 
@@ -385,7 +385,7 @@ TEST_F(StorageTest, ARelativeDriveFolderIsIgnored) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("brenvale: BRENVALE_DRIVE_C \"") + folder +
                       "\" is not an absolute path; it is ignored\n");
-        EXPECT_EQ(readBytes(drive / "brenvale/brenvale.dat"), defaultFile);
+        EXPECT_EQ(testfiles::readFile(drive / "brenvale/brenvale.dat"), defaultFile);
     }
     if (oldData != nullptr)
         ::setenv("XDG_DATA_HOME", keptData.c_str(), 1);

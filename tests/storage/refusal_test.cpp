@@ -67,7 +67,7 @@ TEST_F(StorageTest, ASaveThatFailsAtAnyStepLeavesTheOldFile) {
             if (result == 1) {
                 saved = true;
                 EXPECT_TRUE(backend.boxes.empty());
-                EXPECT_EQ(readBytes(settingsFile()), newFile);
+                EXPECT_EQ(testfiles::readFile(settingsFile()), newFile);
                 continue;
             }
             ++failedSteps;
@@ -76,7 +76,7 @@ TEST_F(StorageTest, ASaveThatFailsAtAnyStepLeavesTheOldFile) {
             EXPECT_EQ(backend.boxes[0].text,
                       "the file \xB4" "c:\\brenvale.dat\xB4 could not been opened for write operations");
             if (existing)
-                EXPECT_EQ(readBytes(settingsFile()), oldFile);
+                EXPECT_EQ(testfiles::readFile(settingsFile()), oldFile);
             else
                 EXPECT_FALSE(std::filesystem::exists(settingsFile()));
             EXPECT_EQ(driveEntries().size(), existing ? 1u : 0u) << "a temporary file stayed";
@@ -114,7 +114,7 @@ TEST_F(StorageTest, SavingOverAFileThisUserMayNotWriteChangesNothing) {
                        "the file \xB4" "c:\\brenvale.dat\xB4 could not been opened for write operations";
         });
         EXPECT_TRUE(refused) << "the save was not refused with the write box";
-        EXPECT_EQ(readBytes(settingsFile()), oldFile);
+        EXPECT_EQ(testfiles::readFile(settingsFile()), oldFile);
         EXPECT_EQ(driveEntries().size(), 1u);
         std::filesystem::remove(settingsFile());
     }

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(StorageReplayTest, TheMenuSavesTheFirstSceneAsSevenLines) {
     EXPECT_EQ(run("menu 201\nexpect boxes 1\n"), replay::exitOk) << output;
-    EXPECT_EQ(readBytes(settingsFile()), "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n");
+    EXPECT_EQ(testfiles::readFile(settingsFile()), "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n");
 }
 
 TEST_F(StorageReplayTest, TheMenuRefusesDamagedFilesAndTheSceneStays) {
@@ -56,7 +56,7 @@ TEST_F(StorageReplayTest, TheMenuRefusesDamagedFilesAndTheSceneStays) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("\"title\":\"file error\""), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(std::string("was not loaded: ") + c.reason), std::string::npos) << boxes[0];
-        EXPECT_EQ(readBytes(settingsFile()), fixture(c.fixture)) << "loading never writes";
+        EXPECT_EQ(testfiles::readFile(settingsFile()), fixture(c.fixture)) << "loading never writes";
     }
 }
 
@@ -90,9 +90,9 @@ TEST_F(StorageReplayTest, ASavePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
         const bool errorBox = r.out.find("\"title\":\"file error\"") != std::string::npos;
         EXPECT_EQ(errorBox, !c.saved) << r.out;
         if (c.saved) {
-            EXPECT_NE(readBytes(settingsFile()), old);
+            EXPECT_NE(testfiles::readFile(settingsFile()), old);
         } else {
-            EXPECT_EQ(readBytes(settingsFile()), old);
+            EXPECT_EQ(testfiles::readFile(settingsFile()), old);
         }
         EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"});
     }

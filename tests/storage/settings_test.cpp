@@ -5,6 +5,7 @@
 
 #include "storage/settings.h"
 #include "storage/settingsfile.h"
+#include "tests/common/window.h"
 #include "tests/storage/storage_fixture.h"
 
 namespace {
@@ -13,13 +14,13 @@ const std::string defaultFile = "1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n";
 
 TEST_F(StorageTest, DefaultSceneIsSavedAsSevenLines) {
     EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-    EXPECT_EQ(readBytes(settingsFile()), defaultFile);
+    EXPECT_EQ(testfiles::readFile(settingsFile()), defaultFile);
     EXPECT_TRUE(backend.boxes.empty());
 }
 
 TEST_F(StorageTest, EmptyPathStandsForTheDefaultFile) {
     EXPECT_EQ(saveSettings(""), 1);
-    EXPECT_EQ(readBytes(settingsFile()), defaultFile);
+    EXPECT_EQ(testfiles::readFile(settingsFile()), defaultFile);
     writeBytes(settingsFile(), "3\r\n2\r\n1\r\n0\r\n1\r\n1\r\n-1\r\n");
     EXPECT_EQ(loadSettings(""), 1);
     EXPECT_EQ(scene.setsPerClick, 3);
@@ -38,7 +39,7 @@ TEST_F(StorageTest, TwoSetsAreSavedAsSeventeenLinesAndLoadBack) {
     scene.buildingSets[0] = {3, 9, 5, 100, 150};
     scene.buildingSets[1] = {2, 12, 7, 250, 160};
     ASSERT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-    EXPECT_EQ(readBytes(settingsFile()), fixture("two-sets.dat"));
+    EXPECT_EQ(testfiles::readFile(settingsFile()), fixture("two-sets.dat"));
 
     // Another scene, with the fields the file does not hold changed too.
     scene = Scene{};
@@ -106,21 +107,21 @@ TEST_F(StorageTest, ZoomIsWrittenAsPercentG) {
         SCOPED_TRACE(c.line);
         scene.zoom = c.zoom;
         ASSERT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-        EXPECT_EQ(readBytes(settingsFile()), std::string("1\r\n") + c.line + "\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n");
+        EXPECT_EQ(testfiles::readFile(settingsFile()), std::string("1\r\n") + c.line + "\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n");
     }
 }
 
 TEST_F(StorageTest, SavingOverALongerFileLeavesNoOldBytes) {
     writeBytes(settingsFile(), fixture("over-longer.dat") + "old bytes\r\n");
     EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-    EXPECT_EQ(readBytes(settingsFile()), defaultFile);
+    EXPECT_EQ(testfiles::readFile(settingsFile()), defaultFile);
 }
 
 TEST_F(StorageTest, MoreSetsThanTheTableHoldsAreNotSaved) {
     scene.lastSetIndex = 150;
     for (int i = 0; i < MaxBuildingSets; ++i) scene.buildingSets[i] = {1, 9, 3, int16_t(i), 10};
     ASSERT_EQ(saveSettings("c:\\brenvale.dat"), 1);
-    const std::string text = readBytes(settingsFile());
+    const std::string text = testfiles::readFile(settingsFile());
     EXPECT_NE(text.find("\r\n99\r\n1\r\n9\r\n3\r\n0\r\n10\r\n"), std::string::npos) << "line 7 says 99";
     scene = Scene{};
     ASSERT_EQ(loadSettings("c:\\brenvale.dat"), 1);
@@ -260,15 +261,10 @@ TEST_F(StorageTest, MissingFileShowsTheReadBox) {
 }
 
 TEST_F(StorageTest, BoxBelongsToTheWindowWithTheFocus) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "StorageTest";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND window = CreateWindow("StorageTest", "t", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 470, 270,
-                               nullptr, nullptr, nullptr, nullptr);
+    const testwindow::Options options{.className = "StorageTest", .style = 0};
+    ASSERT_TRUE(testwindow::registerClass(options));
+    HWND window = testwindow::open(options); // an open window has the focus
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL); // an open window has the focus
     EXPECT_EQ(loadSettings("c:\\missing.dat"), 0);
     EXPECT_EQ(saveSettings("d:\\brenvale.dat"), 0);
     ASSERT_EQ(backend.boxes.size(), 2u);
@@ -332,7 +328,7 @@ TEST_F(StorageTest, APathLongerThanThePathBufferIsNotOpened) {
     EXPECT_EQ(loadSettings(longer.c_str()), 0);
     EXPECT_EQ(scene.lastSetIndex, -1);
     EXPECT_EQ(saveSettings(longer.c_str()), 0);
-    EXPECT_EQ(readBytes(drive / name), fixture("two-sets.dat"));
+    EXPECT_EQ(testfiles::readFile(drive / name), fixture("two-sets.dat"));
     EXPECT_EQ(backend.boxes.size(), 2u);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/core/core.h"
 #include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
+#include "tests/common/files.h"
 
 struct RecordedBox {
     HWND owner;
@@ -43,11 +44,6 @@ using SceneBytes = std::vector<unsigned char>;
 inline SceneBytes sceneBytes() {
     const auto* p = reinterpret_cast<const unsigned char*>(&scene);
     return SceneBytes(p, p + sizeof(Scene));
-}
-
-inline std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
@@ -115,7 +111,7 @@ inline bool hostMakesUnnamedFiles(const std::filesystem::path& folder) {
 }
 
 inline std::string fixture(const std::string& name) {
-    return readBytes(std::filesystem::path(BRENVALE_SOURCE_DIR) / "tests/storage/fixtures" / name);
+    return testfiles::readFile(std::filesystem::path(BRENVALE_SOURCE_DIR) / "tests/storage/fixtures" / name);
 }
 
 class StorageTest : public ::testing::Test {

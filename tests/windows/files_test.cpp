@@ -19,6 +19,7 @@
 #include "platform/headless/headlessbackend.h"
 #include "scene/scene.h"
 #include "storage/settings.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ struct BoxRecorder : headless::HeadlessBackend {
 
 const std::string oldFile = "1\r\n2\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n";
 const std::string writeBox = "the file \xB4" "c:\\brenvale.dat\xB4 could not been opened for write operations";
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -133,7 +129,7 @@ TEST_F(WindowsFilesTest, EveryFailedStepOfASaveKeepsTheOldFile) {
             steps = n - 1;
             break;
         }
-        EXPECT_EQ(readBytes(settingsFile()), oldFile);
+        EXPECT_EQ(testfiles::readFile(settingsFile()), oldFile);
         EXPECT_EQ(entries(), std::vector<std::string>{"brenvale.dat"});
         ASSERT_EQ(backend.boxes.size(), 1u);
         EXPECT_EQ(backend.boxes[0], writeBox);
@@ -142,7 +138,7 @@ TEST_F(WindowsFilesTest, EveryFailedStepOfASaveKeepsTheOldFile) {
     // The open, the five writes (the settings in three, then the two sets), the flush, the close
     // and the move.
     EXPECT_EQ(steps, 9);
-    EXPECT_NE(readBytes(settingsFile()), oldFile);
+    EXPECT_NE(testfiles::readFile(settingsFile()), oldFile);
 }
 
 TEST_F(WindowsFilesTest, ASaveWaitsForAReaderThatHoldsTheFileForAMoment) {
@@ -161,7 +157,7 @@ TEST_F(WindowsFilesTest, ASaveWaitsForAReaderThatHoldsTheFileForAMoment) {
     letGo.join();
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(backend.boxes.empty());
-    EXPECT_NE(readBytes(settingsFile()), oldFile);
+    EXPECT_NE(testfiles::readFile(settingsFile()), oldFile);
     EXPECT_EQ(entries(), std::vector<std::string>{"brenvale.dat"});
 }
 
@@ -214,7 +210,7 @@ TEST_F(WindowsFilesTest, AReadOnlyFileIsRefusedWithTheWriteBox) {
     EXPECT_EQ(saveSettings("c:\\brenvale.dat"), 0);
     ASSERT_EQ(backend.boxes.size(), 1u);
     EXPECT_EQ(backend.boxes[0], writeBox);
-    EXPECT_EQ(readBytes(settingsFile()), oldFile);
+    EXPECT_EQ(testfiles::readFile(settingsFile()), oldFile);
     EXPECT_EQ(entries(), std::vector<std::string>{"brenvale.dat"});
 }
 

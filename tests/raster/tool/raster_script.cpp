@@ -6,6 +6,7 @@
 //   raster-script compare SCRIPT REF.ppm [SCRIPT REF.ppm ...]
 
 #include "../script.h"
+#include "tests/common/files.h"
 #include "tools/replay/png.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 
 bool draw(const std::string& path, raster::Surface& s) {
     std::string error;
-    if (rastertest::drawScript(rastertest::readText(path), s, error)) return true;
+    if (rastertest::drawScript(testfiles::readFile(path), s, error)) return true;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return false;
 }
