@@ -23,6 +23,35 @@ struct Outcome {
     std::string recording; // the lines the recorder wrote, when the run recorded
 };
 
+// The top-level fields of one JSON object, as "name":value texts: what a test counts or compares
+// in the runner's events.
+inline std::vector<std::string> jsonFields(const std::string& object) {
+    std::vector<std::string> result;
+    int depth = 0;
+    bool inString = false;
+    std::string field;
+    for (std::size_t i = 1; i + 1 < object.size(); ++i) {
+        const char c = object[i];
+        if (inString) {
+            if (c == '\\') field += object[i++];
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            result.push_back(field);
+            field.clear();
+            continue;
+        }
+        field += c;
+    }
+    result.push_back(field);
+    return result;
+}
+
 // Runs script as a session named "t", recording what the program received when record is set.
 inline Outcome runSession(const replay::Options& options, const std::string& script, bool record = false) {
     std::ostringstream out, err;

@@ -141,25 +141,10 @@ TEST_F(ReplayTest, SceneDumpNamesEveryField) {
     // A field added to Scene changes its size: add it to sceneJson and to this count too.
     EXPECT_EQ(sizeof(Scene), 1400u);
     const Outcome r = run("dump scene");
-    const std::string scene = r.out.substr(r.out.find("{\"event\":\"scene\""));
-    int topLevel = 0, depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < scene.size(); ++i) {
-        const char c = scene[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ':' && depth == 1) {
-            ++topLevel;
-        }
-    }
-    EXPECT_EQ(topLevel, 1 + 42) << "the event and the 42 fields of Scene";
+    const std::size_t start = r.out.find("{\"event\":\"scene\"");
+    ASSERT_NE(start, std::string::npos) << r.out;
+    const std::string scene = r.out.substr(start, r.out.find('\n', start) - start);
+    EXPECT_EQ(jsonFields(scene).size(), 1u + 42) << "the event and the 42 fields of Scene";
 }
 
 TEST_F(ReplayTest, ClientLineSetsTheWindowsClientArea) {

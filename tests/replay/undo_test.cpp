@@ -27,38 +27,10 @@ const std::string redo = "keydown 0x11 0\nkeydown 0x59 25\nkeyup 0x59 0\nkeyup 0
 // picture shows the pad without a highlight.
 const std::string rest = "move 5 220\n";
 
-// The top-level fields of a JSON object line, as "name":value texts.
-std::vector<std::string> fields(const std::string& object) {
-    std::vector<std::string> result;
-    int depth = 0;
-    bool inString = false;
-    std::string field;
-    for (std::size_t i = 1; i + 1 < object.size(); ++i) {
-        const char c = object[i];
-        if (inString) {
-            if (c == '\\') field += object[i++];
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            result.push_back(field);
-            field.clear();
-            continue;
-        }
-        field += c;
-    }
-    result.push_back(field);
-    return result;
-}
-
 // The fields in which two scene dumps differ, both values shown; empty when they agree.
 std::string differingFields(const std::string& a, const std::string& b) {
-    const std::vector<std::string> fa = fields(a);
-    const std::vector<std::string> fb = fields(b);
+    const std::vector<std::string> fa = jsonFields(a);
+    const std::vector<std::string> fb = jsonFields(b);
     if (fa.size() != fb.size()) return "a different set of fields";
     std::string result;
     for (std::size_t i = 0; i < fa.size(); ++i)
@@ -104,7 +76,7 @@ protected:
         }
         // Where the mouse is and what the last box said are not part of what undo restores.
         std::string kept;
-        for (const std::string& field : fields(r.scene)) {
+        for (const std::string& field : jsonFields(r.scene)) {
             const std::string name = field.substr(0, field.find(':'));
             if (name == "\"hoverPart\"" || name == "\"previousHoverPart\"" || name == "\"sizeCursorShown\"" ||
                 name == "\"textBuffer\"" || name == "\"savedCursor\"")
