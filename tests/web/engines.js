@@ -157,7 +157,7 @@ session('save, reload, load', async (v) => {
   let failed = 0, passed = 0;
   // The engines side by side, each with its sessions one after another.
   const runEngine = async (key) => {
-    const engine = await engines[key].launch();
+    const engine = await engines[key].launch({ log: path.join(work, `${key}-driver.log`) });
     for (const s of sessions) {
       const visit = new EngineVisit(engine, url, `${key}-${s.name.replace(/[^a-z0-9]+/gi, '-')}`);
       try {

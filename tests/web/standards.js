@@ -1,6 +1,7 @@
 // standards.js: the browser tests of the page against accessibility rules: axe-core's checks
 // (contrast, landmarks, headings, names and roles) find nothing on a desktop and on a phone,
-// with the page at rest, with the key strip shown, a menu and a submenu open, and a box open.
+// with the page at rest, with the key strip shown, a menu and a submenu open, and a box open;
+// and on the help page.
 'use strict';
 const { check } = require('./picture.js');
 
@@ -43,6 +44,10 @@ function addStandardsTests(test) {
       }
       await v.key('Enter');
     }
+    // The help page the help line links to.
+    await v.page.goto(new URL('help.html', v.url).href);
+    const found = await violations(v);
+    check(found.length === 0, `the help page: ${found.join('; ')}`);
   });
 }
 

@@ -8,6 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const net = require('net');
+const http = require('http');
 const { spawn } = require('child_process');
 const { splitKeys } = require('./firefox.js');
 
@@ -22,11 +23,15 @@ function miniBrowser() {
   throw new Error('no MiniBrowser: install webkit2gtk-driver (tools/setup.sh) or set BRENVALE_MINIBROWSER');
 }
 
-// Starts Xvfb on a display no one uses; resolves to the process and the display's name.
+// Starts Xvfb on a display no one uses; resolves to the process and the display's name. An X
+// server resets when its last client leaves, and refuses connections while it does: the browser
+// of the next session, started as the last one's closes, then found no display ("cannot open
+// display"), and its session never came. -noreset keeps the server as it is between sessions.
 function startDisplay() {
   return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
+    const x = spawn('Xvfb', ['-displayfd', '1', '-noreset', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    x.stderr.on('data', (data) => { x.said = ((x.said || '') + data).slice(-2000); });
     let out = '';
     x.stdout.on('data', (data) => {
       out += data;
@@ -48,6 +53,9 @@ function freePort() {
   });
 }
 
+// How long a command may take before the session is given up: a page's load with the program's start.
+const commandWait = 60000;
+
 // WebDriver's codes for the keys the sessions press.
 const keyValues = {
   Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Alt: '\uE00A', Escape: '\uE00C',
@@ -58,16 +66,20 @@ const keyValue = (name) => keyValues[name] || name;
 const buttons = { left: 0, middle: 1, right: 2 };
 
 class WebKitEngine {
-  static async launch() {
+  // log: a file that takes the driver's and the browser's output, for a session that fails.
+  static async launch({ log } = {}) {
     const engine = new WebKitEngine();
     engine.x = await startDisplay();
     const port = await freePort();
+    engine.log = log;
+    const out = log ? fs.openSync(log, 'w') : 'ignore';
     engine.driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: { ...process.env, DISPLAY: engine.x.display }, stdio: 'ignore' });
+      env: { ...process.env, DISPLAY: engine.x.display }, stdio: ['ignore', out, out] });
+    if (log) fs.closeSync(out);
     engine.base = `http://127.0.0.1:${port}`;
     for (let i = 0; ; ++i) {
       try {
-        await fetch(engine.base + '/status');
+        await engine.command('GET', '/status');
         break;
       } catch (error) {
         if (i === 100) throw new Error('WebKitWebDriver did not start');
@@ -84,12 +96,44 @@ class WebKitEngine {
   // as a chord. Sessions press the right button only where nothing follows it.
   get rightButton() { return false; }
 
-  async command(method, where, body) {
-    const response = await fetch(this.base + where, {
-      method, headers: { 'Content-Type': 'application/json' }, body: body ? JSON.stringify(body) : undefined });
-    const answer = await response.json();
-    if (answer.value && answer.value.error) throw new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
-    return answer.value;
+  // One WebDriver command, on a connection of its own that closes with the answer: a pooled
+  // connection the driver had dropped would fail the next command ("fetch failed"), and a command
+  // is not safe to send twice. A command unanswered within commandWait fails, saying whether the
+  // browser is still there, instead of hanging the run.
+  command(method, where, body) {
+    const data = body ? JSON.stringify(body) : '';
+    return new Promise((resolve, reject) => {
+      const request = http.request(`${this.base}${where}`, { method, agent: false, timeout: commandWait,
+        headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(data), Connection: 'close' } },
+      (response) => {
+        const parts = [];
+        response.on('data', (part) => parts.push(part));
+        response.on('end', () => {
+          let answer;
+          try {
+            answer = JSON.parse(Buffer.concat(parts).toString('utf8'));
+          } catch (error) {
+            reject(new Error(`WebDriver ${where}: no answer it could read (HTTP ${response.statusCode})`));
+            return;
+          }
+          if (answer.value && answer.value.error) reject(new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`));
+          else resolve(answer.value);
+        });
+        response.on('error', (error) => reject(this.failure(where, error)));
+      });
+      request.on('timeout', () => request.destroy(new Error(`no answer within ${commandWait / 1000} s`)));
+      request.on('error', (error) => reject(this.failure(where, error)));
+      request.end(data);
+    });
+  }
+
+  // Why a command failed, with what the driver and the browser said last.
+  failure(where, error) {
+    const said = this.log && fs.existsSync(this.log) ? fs.readFileSync(this.log, 'utf8').trim().split('\n').slice(-5).join('\n  ') : '';
+    const driver = this.driver.exitCode === null ? 'the driver runs' : `the driver ended (${this.driver.exitCode})`;
+    const x = this.x.process.exitCode === null && this.x.process.signalCode === null ? `the display ${this.x.display} runs`
+      : `the display ${this.x.display} ended (${this.x.process.exitCode ?? this.x.process.signalCode}: ${(this.x.process.said || '').trim().split('\n').slice(-3).join(' / ')})`;
+    return new Error(`WebDriver ${where}: ${error.message}; ${driver}, ${x}${said ? `; their last output:\n  ${said}` : ''}`);
   }
 
   async open(url) {
