@@ -14,10 +14,13 @@
 namespace {
 
 // The scene with the check mark of every item that can carry one: bit i for item 300 + i (the
-// items 300 to 323), bit 24 + i for item 400 + i (the parameter group).
+// items 300 to 323), bit 24 + i for item 400 + i (the parameter group). In the ring a moment also
+// says whether the step that leaves it changed the perspective: a resize moves the perspective
+// too, and an undo or redo of a step that left it alone keeps what the resizes since made of it.
 struct Moment {
     Scene scene;
     uint32_t marks = 0;
+    bool stepMovesPerspective = false;
 };
 
 constexpr int firstOptionItem = cmdIncludeTallBuilding; // 300
@@ -84,8 +87,9 @@ Moment now(HMENU menu) {
     return m;
 }
 
-void addStep(const Moment& moment) {
+void addStep(const Moment& moment, bool movesPerspective) {
     slot(undoable) = moment;
+    slot(undoable).stepMovesPerspective = movesPerspective;
     if (undoable == keptSteps)
         oldest = (oldest + 1) % (keptSteps + 1); // the oldest step goes
     else
@@ -99,14 +103,18 @@ void closeStep(HWND window) {
     stepOpen = false;
     HMENU menu = GetMenu(window);
     if (menu == nullptr) return; // the window is gone (the quit command)
-    if (!sameMoment(before, now(menu))) addStep(before);
+    const Moment present = now(menu);
+    if (!sameMoment(before, present))
+        addStep(before, !sameFloat(before.scene.perspective, present.scene.perspective));
 }
 
-// Puts a kept moment back: the scene but what the mouse and the window hold now, then the marks,
-// then the full repaint of the key "c".
-void restore(HWND window, HMENU menu, const Moment& moment) {
+// Puts a kept moment back: the scene but what the mouse and the window hold now (and the
+// perspective, when the step between them left it alone), then the marks, then the full repaint of
+// the key "c".
+void restore(HWND window, HMENU menu, const Moment& moment, bool stepMovesPerspective) {
     const Scene current = scene;
     scene = moment.scene;
+    if (!stepMovesPerspective) scene.perspective = current.perspective;
     scene.draggingHorizon = current.draggingHorizon;
     scene.sizeCursorShown = current.sizeCursorShown;
     scene.savedCursor = current.savedCursor;
@@ -132,10 +140,13 @@ void travel(HWND window, int direction) {
     closeStep(window);
     HMENU menu = GetMenu(window);
     if ((direction < 0 ? undoable : redoable) == 0 || menu == nullptr) return;
+    const bool nextStepMovesPerspective = slot(undoable).stepMovesPerspective; // a redo's step
     slot(undoable) = now(menu);
+    slot(undoable).stepMovesPerspective = nextStepMovesPerspective;
     undoable += direction;
     redoable -= direction;
-    restore(window, menu, slot(undoable));
+    // The step taken back or again is the one that leaves the earlier of the two moments.
+    restore(window, menu, slot(undoable), slot(direction < 0 ? undoable : undoable - 1).stepMovesPerspective);
 }
 
 } // namespace

@@ -250,6 +250,22 @@ TEST_F(UndoTest, UndoKeepsTheWindowsPresentSize) {
                finish(still + "size 520 330\n" + rest + "key c\n"), "a resize after the step");
 }
 
+// After a horizon move every resize moves the perspective by that move again. A step that leaves
+// the perspective alone keeps, undone and redone, what the resizes since made of it; resizes
+// after an undo count for the redo as well.
+TEST_F(UndoTest, UndoKeepsThePerspectiveTheResizesMade) {
+    const std::string setup = "key F3\n" + twoSets + "key UP\nkey UP\n";
+    const std::string resizes = "size 520 330\nsize 460 230\nsize 520 330\nsize 460 230\n";
+    for (const std::string step : {"click 300 120\n", "key RIGHT\n", "menu 313\n"}) {
+        expectSame(finish(setup + step + resizes + rest + undo), finish(setup + resizes + rest + "key c\n"),
+                   step + "resized, then undone");
+        expectSame(finish(setup + step + resizes + rest + undo + redo), finish(setup + step + resizes + rest + "key c\n"),
+                   step + "resized, then undone and redone");
+        expectSame(finish(setup + step + rest + undo + resizes + redo), finish(setup + step + resizes + rest + "key c\n"),
+                   step + "undone, resized, then redone");
+    }
+}
+
 // `key ctrl+z`, `key ctrl+y` and `key ctrl+shift+z` press what the raw lines say, message for
 // message: the same events come out.
 TEST_F(UndoTest, TheShortFormsPressWhatTheRawLinesDo) {
