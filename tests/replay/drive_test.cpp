@@ -181,6 +181,21 @@ TEST_F(PrivateDriveTest, AReplayNeverWritesIntoTheUsersDrive) {
     EXPECT_EQ(loaded.status, 0) << loaded.out;
 }
 
+// A temporary folder inside the user's drive (TMPDIR under BRENVALE_DRIVE_C) holds the session's
+// drive while it is being copied: the copy leaves itself out instead of copying into itself
+// until the path is too long.
+TEST_F(PrivateDriveTest, ATemporaryFolderInsideTheDriveIsNotCopiedIntoItself) {
+    makeSettings(users);
+    fs::create_directories(users / "tmp" / "sub");
+    std::ofstream(users / "tmp" / "sub" / "note.txt") << "the user's\n";
+    tmpdir.emplace("TMPDIR", (users / "tmp").string());
+    const auto before = listing(users);
+    const Outcome r = run("menu 200\nexpect box 1 title \"Load Info\"\nmenu 201\n");
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listing(users), before);
+}
+
 // A script that places files runs on an empty drive of its own: what it places and what the
 // program saves stay there, and the user's settings are neither read nor written.
 TEST_F(PrivateDriveTest, AScriptThatPlacesFilesStartsOnAnEmptyDrive) {

@@ -42,8 +42,9 @@ bool copyDriveFile(const fs::path& from, const fs::path& to) {
 }
 
 // Copies the user's drive C: (the folder the program would use) into copy: its folders and the
-// files the program could read. Links to folders are not followed, so the copy stays inside the
-// drive and ends. A drive that is not there gives an empty copy.
+// files the program could read. Links to folders are not followed, and the copy itself is left
+// out when the temporary folder lies inside the drive, so the copy stays inside the drive and
+// ends. A drive that is not there gives an empty copy.
 bool copyUsersDrive(const std::string& root, const fs::path& copy, std::string& error) {
     std::error_code ec;
     const fs::path drive = utf8Path(root);
@@ -54,6 +55,11 @@ bool copyUsersDrive(const std::string& root, const fs::path& copy, std::string& 
         const fs::file_type type = it->symlink_status(ec).type();
         if (ec) break;
         if (type == fs::file_type::directory) {
+            std::error_code notSame;
+            if (fs::equivalent(it->path(), copy, notSame)) {
+                it.disable_recursion_pending();
+                continue;
+            }
             fs::create_directory(target, ec);
         } else if ((type == fs::file_type::regular || type == fs::file_type::symlink) &&
                    !copyDriveFile(it->path(), target)) {
