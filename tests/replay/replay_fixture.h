@@ -66,7 +66,7 @@ inline Outcome runSession(const replay::Options& options, const std::string& scr
 
 #ifdef BRENVALE_REPLAY
 // Runs the runner's own program with args, catching what it prints; setUp runs in the child
-// before the program starts (a limit, the environment). The status is the exit status, or 128
+// before the program starts (a limit, the environment, another standard output). The status is the exit status, or 128
 // and the signal that ended the program.
 inline Outcome runRunner(const std::vector<std::string>& args, const std::function<void()>& setUp = {}) {
     Outcome r;
@@ -75,9 +75,9 @@ inline Outcome runRunner(const std::vector<std::string>& args, const std::functi
     if (::pipe(err) != 0) return r;
     const pid_t child = ::fork();
     if (child == 0) {
-        if (setUp) setUp();
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
+        if (setUp) setUp();
         std::vector<char*> argv{const_cast<char*>(BRENVALE_REPLAY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

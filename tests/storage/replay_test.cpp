@@ -2,6 +2,8 @@
 // brenvale-replay on a drive C: of the test's own, WinMain and all, in this process or as the
 // runner's own process under a file-size limit.
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -97,6 +99,41 @@ TEST_F(StorageReplayTest, ASavePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
         EXPECT_EQ(driveEntries(), std::vector<std::string>{"brenvale.dat"});
     }
     std::filesystem::remove(script);
+}
+
+// The runner's report under the same limit, or on a full disk: JSON Lines cut short end with
+// status 2 and a line on standard error, never with the status of a complete report.
+TEST_F(StorageReplayTest, AReportCutShortEndsWithAnError) {
+    const std::string script = drive.string() + ".replay";
+    const std::string report = drive.string() + ".jsonl";
+    writeBytes(script, "click 100 150\nkey F4\nclick 200 150\n");
+    struct Case {
+        const char* edge;
+        std::string target; // the runner's standard output
+        rlim_t limit;       // bytes
+        int status;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", RLIM_INFINITY, 2},
+        {"the limit falls inside the report", report, 100, 2},
+        {"the report fits", report, RLIM_INFINITY, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        if (!std::filesystem::exists(c.target) && c.target != report) continue; // a host without /dev/full
+        const Outcome r = runRunner({"--drive-c", drive.string(), "--time", "1000000", script}, [&c] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const int file = ::open(c.target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) ::_exit(126);
+            const rlimit limit{c.limit, c.limit};
+            if (c.limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        });
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.find("brenvale-replay: cannot write the standard output") != std::string::npos, c.status != 0)
+            << r.err;
+    }
+    std::filesystem::remove(script);
+    std::filesystem::remove(report);
 }
 
 } // namespace
