@@ -35,9 +35,9 @@ struct StepTable {
     std::vector<int16_t> starts, ends;
 
     // The table for this step, worked out again only when the step or the count is new: each
-    // building position of a set has tables of its own, and the repetitions of a set and sets
-    // alike share them. This serves the heavy scene at 1920 x 1080, whose paint would take 9 %
-    // longer working every building's edges out (a NaN step is new every time).
+    // building position of a set has tables of its own, which its repetitions and the other
+    // sets share. This serves the heavy scene at 1920 x 1080, whose paint takes 9 % longer when
+    // every building works its edges out (a NaN step is new every time).
     const StepTable& of(double newStep, int newCount) {
         newCount = newCount > 0 ? newCount : 0;
         if (newStep == step && newCount == count) return *this;
@@ -237,22 +237,77 @@ void placeBuildingSet(HWND window, int16_t x, int16_t y) {
 }
 
 // A building wholly outside the DC's clip would draw nothing: it is left out. This serves the
-// heavy scene in the program's own 460 x 230 window, most of which lies outside it (0.46 ms a
-// paint drawn whole against 0.12 ms), and repetitions past the right edge at 1920 x 1080. A
-// building whose coordinates wrap has no box and is drawn. The current position is left where
-// the last building's last depth line would have left it.
+// heavy scene in the program's own 460 x 230 window, most of which lies outside it (a paint of
+// 0.46 ms drawn whole, 0.06 ms culled), and its repetitions past the right edge at 1920 x 1080.
+// While no coordinate wraps, the repetitions of a building are copies of the first one, each
+// shifted by the same step: the box of the first is shifted to each, and when the box from the
+// first to the last holds nothing the clip shows, they are all left out at once (boxing each
+// building on its own instead makes the 460 x 230 paint 0.12 ms and the 1920 x 1080 one 4 % to
+// 6 % longer). Where a coordinate would wrap, each building is boxed on its own. The current
+// position is left where the last building's last depth line would have left it.
 void drawBuildingSet(HDC dc, int16_t setIndex, int16_t tallFloors, int16_t x, int16_t y) {
     if (!isTableIndex(setIndex) || scene.setsPerClick <= 0) return;
     const BuildingSet& set = scene.buildingSets[setIndex];
     const int16_t first = scene.omitTallBuilding > 0 ? scene.omitTallBuilding : 0;
     const int16_t end = set.buildingCount < tablePositions ? set.buildingCount : tablePositions;
+    const int lastRepetition = scene.setsPerClick - 1;
+    const long long step = (long long)set.buildingCount * zoomUnit();
+    // How far repetition k lies to the right of the first, in 16 bits as the drawing adds it.
+    const auto shiftOf = [step](int k) { return int16_t(k * step); };
+
+    struct Repetitions {
+        bool shifted = false; // the repetitions are shifted copies of the first
+        bool hidden = false;  // and none of them shows
+        RECT box{};           // the first one's box
+        int16_t endX = 0, endY = 0;
+    } repetitions[tablePositions];
+    for (int16_t j = first; j < end; ++j) {
+        const BuildingShape firstCopy = shapeOf(setIndex, j, place(set, j, 0, tallFloors, x, y));
+        if (!firstCopy.boxed) continue;
+        // The last copy's box, shifted from the first: when it fits, every coordinate of every
+        // copy is the first one's shifted, without a wrap, since each lies inside its copy's box.
+        const long long lastShift = lastRepetition * step;
+        const long long left = std::min<long long>(firstCopy.box.left, firstCopy.box.left + lastShift);
+        const long long right = std::max<long long>(firstCopy.box.right, firstCopy.box.right + lastShift);
+        if (left < INT16_MIN || right > INT16_MAX) continue;
+        Repetitions& c = repetitions[j];
+        c.shifted = true;
+        c.box = firstCopy.box;
+        c.endX = firstCopy.endX;
+        c.endY = firstCopy.endY;
+        const RECT all{int16_t(left), firstCopy.box.top, int16_t(right), firstCopy.box.bottom};
+        c.hidden = !RectVisible(dc, &all);
+    }
+
+    // A set the clip shows nothing of (most of a large scene in a small window) only moves the
+    // current position to where its last building would have left it.
+    const bool allHidden = first < end && std::all_of(repetitions + first, repetitions + end, [](const Repetitions& c) {
+        return c.shifted && c.hidden;
+    });
+    if (allHidden) {
+        const Repetitions& last = repetitions[end - 1];
+        MoveTo(dc, int16_t(last.endX + shiftOf(lastRepetition)), last.endY);
+        return;
+    }
+
     bool lastLeftOut = false;
     int16_t endX = 0, endY = 0;
-    for (int k = 0; k < scene.setsPerClick; ++k)
+    for (int k = 0; k <= lastRepetition; ++k)
         for (int16_t j = first; j < end; ++j) {
+            const Repetitions& c = repetitions[j];
+            if (c.shifted) {
+                const int16_t shift = shiftOf(k);
+                const RECT box{int16_t(c.box.left + shift), c.box.top, int16_t(c.box.right + shift), c.box.bottom};
+                if (c.hidden || !RectVisible(dc, &box)) {
+                    lastLeftOut = true;
+                    endX = int16_t(c.endX + shift);
+                    endY = c.endY;
+                    continue;
+                }
+            }
             const Placement p = place(set, j, k, tallFloors, x, y);
             const BuildingShape b = shapeOf(setIndex, j, p);
-            if (b.boxed && !RectVisible(dc, &b.box)) {
+            if (!c.shifted && b.boxed && !RectVisible(dc, &b.box)) {
                 lastLeftOut = true;
                 endX = b.endX;
                 endY = b.endY;
