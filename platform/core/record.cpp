@@ -1,9 +1,8 @@
 // record.cpp: the session recorder. Every input the program receives is written as a line of the
 // replay script, at the point where the core hands it over (after the backend's own mapping), so
 // each backend's recording replays the same; the backend supplies only where the lines go.
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/hostfiles.h"
 #include "platform/core/state.h"
@@ -64,24 +63,30 @@ std::string quotedBytes(const std::string& bytes) {
     return out + '"';
 }
 
-// What a carried file holds on the host now; false when it could not be read.
+// What a carried file holds on the host now, as the program's reader finds it: a file the
+// program cannot open (a link out of drive C:, a FIFO) is absent for it, and so for the replay.
+// False when it could not be read.
 bool readCarriedFile(const CarriedFile& f, CarriedFile& now) {
     now.dosPath = f.dosPath;
     std::string host;
     if (!mapDosPath(f.dosPath.c_str(), host)) return false;
+    std::FILE* in = hostfiles::openForReading(host);
+    now.exists = in != nullptr;
+    if (!now.exists) return true;
     std::error_code ec;
     const std::filesystem::path path = hostfiles::pathOf(host);
-    now.exists = std::filesystem::is_regular_file(path, ec);
-    if (!now.exists) return true;
     now.size = std::filesystem::file_size(path, ec);
     now.written = std::filesystem::last_write_time(path, ec);
     if (f.known && f.exists && now.size == f.size && now.written == f.written) {
+        std::fclose(in);
         now.content = f.content;
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    now.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    char buffer[65536];
+    for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) now.content.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    return !failed;
 }
 
 // Writes a `file` line for a carried file that changed since the recorder last knew it: first

@@ -108,6 +108,26 @@ TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
     }
 }
 
+// A settings file the program cannot read (here a link that leads out of drive C:, which the
+// program refuses) is absent for the recording too: its replay shows the same file-error box,
+// instead of loading what the link pointed to.
+TEST_F(RecordTest, ASettingsFileTheProgramCannotReadIsRecordedAsAbsent) {
+    const Outcome saved = run("click 100 150\nmenu 201\n", "elsewhere");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    fs::remove_all(dir / "a");
+    fs::create_directories(dir / "a");
+    fs::create_symlink(dir / "elsewhere" / "brenvale.dat", dir / "a" / "brenvale.dat");
+    const Outcome original = run("time 3\nmenu 200\ndump scene\n", "a", {}, true);
+    ASSERT_EQ(original.status, 0) << original.err;
+    EXPECT_NE(original.out.find("\"title\":\"file error\""), std::string::npos) << original.out;
+    EXPECT_EQ(original.recording.rfind("file \"c:\\\\brenvale.dat\" absent\n", 0), 0u) << original.recording;
+    fs::remove_all(dir / "b");
+    const Outcome replayed = run(original.recording + "dump scene\n", "b");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("\"title\":\"file error\""), std::string::npos) << replayed.out;
+    EXPECT_TRUE(lastScene(replayed.out) == lastScene(original.out)) << "the final scenes differ";
+}
+
 // A settings file already on drive C: goes into the recording first, so the replay on an empty
 // drive loads the same; the program's own save needs no line, the replay saves the same bytes.
 TEST_F(RecordTest, TheSettingsFileTravelsWithTheRecording) {
