@@ -39,14 +39,21 @@ TEST(RenderThreads, theAutomaticCountFollowsTheSettingAndTheCpus) {
 }
 
 // Nothing but the host tells the rasterizer how many threads it may use: before a backend is
-// installed it draws on one, after it on what the setting and the host's CPUs give.
-TEST(RenderThreads, theRasterizerIsToldTheCountOnceABackendIsInstalled) {
-    EXPECT_EQ(raster::renderThreads(), 1);
+// installed it draws on one, after it on what the setting and the host's CPUs give. In a fresh
+// process of its own, where no test has installed a backend before.
+void countBeforeAndAfterABackend() {
+    if (raster::renderThreads() != 1) std::_Exit(3);
     headless::HeadlessBackend backend;
     platform::setBackend(&backend);
-    EXPECT_EQ(raster::renderThreads(),
-              core::detail::automaticThreads(std::getenv("BRENVALE_THREADS"), hostcpus::allowed()));
+    const int told = raster::renderThreads();
     platform::setBackend(nullptr);
+    std::_Exit(told == core::detail::automaticThreads(std::getenv("BRENVALE_THREADS"), hostcpus::allowed()) ? 0 : 4);
+}
+
+TEST(RenderThreads, theRasterizerIsToldTheCountOnceABackendIsInstalled) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(countBeforeAndAfterABackend(), testing::ExitedWithCode(0), "")
+        << "exit 3: not one thread before a backend; exit 4: not the host's count after";
 }
 
 } // namespace
