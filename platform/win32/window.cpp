@@ -121,9 +121,10 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+        // Alt+F4 too goes to the program only: the core's DefWindowProc turns it into the close
+        // request the program decides, as on every backend. The system's DefWindowProcW would ask
+        // a second time (WM_CLOSE again after the program already said no).
         events.key(unsigned(wParam), message == WM_SYSKEYDOWN, true, message == WM_SYSKEYDOWN ? systemLetter(wParam) : 0);
-        // Alt+F4 is the system's: it closes the window through WM_CLOSE, which the program decides.
-        if (wParam == VK_F4) return DefWindowProcW(hwnd, message, wParam, lParam);
         return 0;
     case WM_CHAR: events.character(producedCharacter(wParam)); return 0;
     case WM_SYSCHAR:

@@ -1,6 +1,7 @@
-// dpi_test.cpp: the native window's answer to a move between monitors of different DPI, under
-// Wine: the size it asks for keeps its client area in program pixels at the whole-number scale,
-// the size the system then suggests is the one used, and the client area it got is read back.
+// window_test.cpp: the native window under Wine. Its answer to a move between monitors of
+// different DPI: the size it asks for keeps its client area in program pixels at the whole-number
+// scale, the size the system then suggests is the one used, and the client area it got is read
+// back. And each way of closing it asks the program once.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -20,11 +21,15 @@ namespace {
 
 struct Recorder : win32host::Events {
     std::vector<std::pair<int, int>> sizes; // what the program was told its client area became
+    std::vector<unsigned> systemKeys;       // the system keys pressed
+    int closeRequests = 0;
     void mouse(win32host::Mouse, int, int) override {}
-    void key(unsigned, bool, bool, char) override {}
+    void key(unsigned virtualKey, bool down, bool system, char) override {
+        if (down && system) systemKeys.push_back(virtualKey);
+    }
     void character(wchar_t) override {}
     void resized(int width, int height) override { sizes.emplace_back(width, height); }
-    void closeRequested() override {}
+    void closeRequested() override { ++closeRequests; }
     void command(unsigned) override {}
     const uint32_t* pixels(int&, int&) override { return nullptr; }
     void painted() override {}
@@ -43,12 +48,19 @@ SIZE frameAt(UINT dpi) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// Opens a native window of 460 x 230 program pixels titled title, and finds its handle.
+win32host::Window* openTestWindow(Recorder& events, const wchar_t* title, HWND& hwnd) {
+    int width = 0, height = 0;
+    win32host::Window* window = win32host::openWindow(events, title, nullptr, 460, 230, width, height);
+    hwnd = FindWindowW(L"Brenvale", title);
+    return window;
+}
+
 TEST(DpiChange, AsksForTheWholeNumberScaleAndTakesTheSuggestion) {
     Recorder events;
-    int width = 0, height = 0;
-    win32host::Window* window = win32host::openWindow(events, L"dpi test", nullptr, 460, 230, width, height);
+    HWND hwnd = nullptr;
+    win32host::Window* window = openTestWindow(events, L"dpi test", hwnd);
     ASSERT_NE(window, nullptr);
-    const HWND hwnd = FindWindowW(L"Brenvale", L"dpi test");
     ASSERT_NE(hwnd, nullptr);
     const SIZE home96{frameAt(96).cx + 460, frameAt(96).cy + 230};
 
@@ -88,6 +100,35 @@ TEST(DpiChange, AsksForTheWholeNumberScaleAndTakesTheSuggestion) {
     EXPECT_EQ(clientSize(hwnd).cx, 820);
     ASSERT_FALSE(events.sizes.empty());
     EXPECT_EQ(events.sizes.back(), std::make_pair(410, 200));
+    win32host::closeWindow(window);
+}
+
+// Alt+F4 reaches the program as its key, which the core's DefWindowProc turns into the program's
+// close request; the system must not close the window a second way, or a program that asks
+// before closing would ask twice (and the recording would hold a close the key already made).
+// The system menu's Close, which the core never sees as a key, is one close request.
+TEST(Closing, EachWayAsksTheProgramOnce) {
+    Recorder events;
+    HWND hwnd = nullptr;
+    win32host::Window* window = openTestWindow(events, L"close test", hwnd);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    const auto settle = [] {
+        while (win32host::processMessage(false)) {
+        }
+    };
+    settle();
+
+    SendMessageW(hwnd, WM_SYSKEYDOWN, VK_F4, LPARAM(1 | (0x3e << 16) | (1 << 29)));
+    settle();
+    EXPECT_EQ(events.systemKeys, std::vector<unsigned>{VK_F4});
+    EXPECT_EQ(events.closeRequests, 0) << "Alt+F4 closed the window beside the program's own key";
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_TRUE(IsWindow(hwnd)) << "the program decides whether it closes";
     win32host::closeWindow(window);
 }
 
