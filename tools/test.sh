@@ -176,6 +176,11 @@ for name in $failed; do
   tail -n 40 "$logs/$name.log"
 done
 echo
+# One line in the form test reports end with, counting the suites.
+set -- $failed
+failures=$#
+set -- $suites
+echo "suites: $(($# - failures)) passed, $failures failed"
 if [ -n "$failed" ]; then
   echo "Failed:$failed (logs in $logs/)"
   exit 1
