@@ -628,8 +628,9 @@ test('by keyboard alone: Escape then Tab leaves the window, the grip resizes, th
     check(await v.focused() === 'show-keys', 'Enter on the Keys button keeps the focus on it');
     check(await v.page.isHidden('#keystrip') === (i === 1), 'Enter on the Keys button toggles the strip');
   }
-  // A click on a button, on the empty part of the menu bar, on the caption, on the page's
-  // background or on the frame's grey edge under the client area gives the keys back.
+  // A click on a button (a disabled one too), on the empty part of the menu bar, on the caption,
+  // on the page's background, on the help line's words or on the frame's grey edge under the
+  // client area gives the keys back.
   const bar = await (await v.page.$('#menubar')).boundingBox();
   const frame = await (await v.page.$('#window')).boundingBox();
   const client = await v.canvas.boundingBox();
@@ -640,6 +641,8 @@ test('by keyboard alone: Escape then Tab leaves the window, the grip resizes, th
     ['the page beside the window', () => v.page.mouse.click(4, frame.y + 40)],
     ['the page under the buttons', () => v.page.mouse.click(500, 697)],
     ['the grey edge under the client area', () => v.page.mouse.click(client.x + 100, (client.y + client.height + frame.y + frame.height) / 2)],
+    ['the help line\'s words', () => v.page.click('#help-line', { position: { x: 4, y: 4 } })],
+    ['the disabled Redo button', () => v.page.click('#redo:disabled', { force: true })],
   ];
   for (const [where, clickIt] of places) {
     await v.page.focus('#download-picture');

@@ -85,13 +85,14 @@ window.brenvalePage = {
   if (event.detail > 0) focusWindow();
 }));
 
-// A press on the page's background, on the column or the strip around the buttons, or on the
-// frame's grey edge under the client area gives the keyboard back to the window, so it never
-// rests on the page itself, where F1 or F5 would be the browser's.
-const backgrounds = new Set([document.documentElement, document.body,
-  ...['main', 'stage', 'window', 'side', 'keystrip', 'tools'].map((id) => document.getElementById(id))]);
+// A press on any part of the page that takes no press itself gives the keyboard back to the
+// window, so it never rests on the page itself, where F1 or F5 would be the browser's: the
+// background, the column or the strip around the buttons, the frame's grey edge under the client
+// area, the help line's words, a button that is disabled. The menus, the boxes, links, fields and
+// what can take the keyboard (the window, the grip) handle their own presses.
+const takesItsPress = 'button:not(:disabled), a[href], input, dialog, [tabindex]';
 document.addEventListener('pointerdown', (event) => {
-  if (!started || failed || !backgrounds.has(event.target)) return;
+  if (!started || failed || !(event.target instanceof Element) || event.target.closest(takesItsPress)) return;
   event.preventDefault();
   focusWindow();
 });
