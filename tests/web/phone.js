@@ -136,14 +136,27 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     samePicture(await canvasPixels(v), expected.snapshots[0], 'the drag heard as pointermove and pointerrawupdate');
   });
 
+  // Held sideways the strip is beside the window, upright under it: either way no popup the strip
+  // opens covers a key of it.
   test('phone: the key strip runs the menus: Alt, the arrows, Enter and Escape', async (v) => {
+    for (const [width, height] of [[844, 390], [390, 844]]) await stripRunsMenus(v, width, height);
+  });
+
+  async function stripRunsMenus(v, width, height) {
     await v.close();
-    await v.open({ device: phone(844, 390) });
-    const expected = await replayOf('strip-menu', ['menu 323', 'menu 308', 'move 100 200', 'click 100 200', 'snapshot strip.png']);
+    await v.open({ device: phone(width, height) });
+    const expected = await replayOf(`strip-menu-${width}`, ['menu 323', 'menu 308', 'move 100 200', 'click 100 200', 'snapshot strip.png']);
     const tap = async (key) => {
       await v.page.tap(`#keystrip button[data-key="${key}"]`);
       await v.settle();
     };
+    const covered = () => v.page.evaluate(() => {
+      const popups = [...document.querySelectorAll('#menubar .popup')].filter((p) => !p.hidden).map((p) => p.getBoundingClientRect());
+      return [...document.querySelectorAll('#keystrip button')].filter((button) => {
+        const r = button.getBoundingClientRect();
+        return popups.some((p) => p.left < r.right && r.left < p.right && p.top < r.bottom && r.top < p.bottom);
+      }).map((button) => button.dataset.key);
+    });
     const open = () => v.page.evaluate(() => [...document.querySelectorAll('#menubar [aria-expanded="true"]')]
       .map((e) => e.firstChild.textContent + (e.children[0] ? e.children[0].textContent : '')));
     // Options > large sun: the fourth title, its second entry.
@@ -159,6 +172,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     await tap('Alt');
     for (const key of ['ArrowLeft', 'ArrowLeft', 'Enter', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowRight']) await tap(key);
     check((await open()).length === 3, `three popups are open: ${await open()}`);
+    check((await covered()).length === 0, `${width} x ${height}: the popups cover the strip's ${await covered()}`);
     await tap('Escape');
     check((await open()).length === 2, `Escape closes the last: ${await open()}`);
     await tap('ArrowRight');
@@ -166,12 +180,12 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     await tap('Enter');
     await v.page.touchscreen.tap(...(await v.point(100, 200)));
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[0], 'the choices made with the strip');
+    samePicture(await canvasPixels(v), expected.snapshots[0], `${width} x ${height}: the choices made with the strip`);
     // Escape with the bar active and no popup leaves the menus.
     await tap('Alt');
     await tap('Escape');
     check(await v.focused() === 'client', 'Escape leaves the menu bar');
-  });
+  }
 
   test('the key strip: off on a desktop, toggled by its button, never over the window', async (v) => {
     const shown = () => v.page.evaluate(() => {

@@ -14,6 +14,7 @@ let menuActive = false;
 let path = [];
 let opened = 0;
 let pressedNode = null; // the entry the last press on a popup's entry began on
+let byKeys = false; // whether the menus are run by keys (the keyboard's or the strip's) or the pointer
 
 export function isMenuActive() { return menuActive; }
 
@@ -103,12 +104,13 @@ function buildPopup(node) {
       child.list = buildPopup(child);
       item.appendChild(child.list);
     }
-    label.addEventListener('pointerenter', () => { if (menuActive) hoverItem(child); });
+    label.addEventListener('pointerenter', () => { if (menuActive) { runBy(false); hoverItem(child); } });
     label.addEventListener('pointerdown', () => { pressedNode = child; });
     // An entry is chosen by a press and a release on it: a finger's tap that opened a submenu
     // over the point it touched chooses nothing in the submenu.
     label.addEventListener('click', (event) => {
       event.stopPropagation();
+      runBy(false);
       if (child.popup) hoverItem(child);
       else if (pressedNode === child) chooseItem(child);
     });
@@ -143,11 +145,12 @@ export function showMenuBar() {
     element.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       if (title.list.contains(event.target)) return; // an entry of the open popup
+      runBy(false);
       if (menuActive && opened > 0 && path[0] === title) leaveMenu();
       else enterMenu(title, true, false);
     });
     element.addEventListener('pointerenter', () => {
-      if (menuActive && opened > 0 && path[0] !== title) enterMenu(title, true, false);
+      if (menuActive && opened > 0 && path[0] !== title) { runBy(false); enterMenu(title, true, false); }
     });
     menuBar.appendChild(element);
   });
@@ -166,8 +169,26 @@ function titles() { return menuNodes[0].children; }
 
 function selectable(list) { return list.filter((n) => !n.separator); }
 
+// The part of the viewport the popups take: all of it, but for menus run by keys the key strip
+// where it is shown, whose Enter, Escape and arrows are then in use and so stay uncovered: the
+// part above the strip where it lies under the window, the part to its left where it lies beside.
+// Where that part would be too small for the popups (the strip scrolled up near the top), they
+// take it all. Menus run by the pointer use the whole viewport, so a popup covers the entry that
+// opened it less often.
+const leastShareBesideStrip = 0.4;
+
 function viewport() {
-  return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+  const view = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+  const strip = document.getElementById('keystrip');
+  if (!byKeys || strip.hidden) return view;
+  const box = strip.getBoundingClientRect();
+  if (box.width === 0 || box.bottom <= 0 || box.top >= view.height || box.left >= view.width) return view;
+  if (box.left >= document.getElementById('window').getBoundingClientRect().right - 1) {
+    if (box.left >= view.width * leastShareBesideStrip) view.width = box.left;
+  } else if (box.top >= view.height * leastShareBesideStrip) {
+    view.height = box.top;
+  }
+  return view;
 }
 
 // Gives an opening popup its size: the one its entries take, at most the viewport's, where it
@@ -257,6 +278,14 @@ function showMenuState() {
   }
 }
 
+// Notes whether keys or the pointer run the menus; on a change the open popups take their size
+// and place for the other part of the viewport.
+function runBy(keys) {
+  if (byKeys === keys) return;
+  byKeys = keys;
+  if (menuActive) placeOpenPopups(true);
+}
+
 function enterMenu(title, open, highlightFirst) {
   if (!menuActive) {
     menuActive = true;
@@ -303,6 +332,7 @@ function hoverItem(node) {
 
 // The program's Alt or F10 (mnemonic 0: the first title, closed) or Alt with a letter.
 export function openMenuBar(mnemonic) {
+  runBy(true);
   const letter = String.fromCharCode(mnemonic).toLowerCase();
   if (mnemonic === 0) {
     if (titles().length > 0) enterMenu(titles()[0], false, false);
@@ -327,6 +357,7 @@ function moveTitle(delta) {
 function highlighted() { return path.length > opened ? path[opened] : null; }
 
 function menuKey(event) {
+  runBy(true);
   const current = highlighted();
   const list = opened > 0 ? selectable(path[opened - 1].children) : null;
   switch (event.key) {
