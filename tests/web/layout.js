@@ -131,6 +131,19 @@ function addLayoutTests(test, { replayOf }) {
       const unreachable = await v.page.evaluate(reachableInPage);
       check(unreachable.length === 0, `${screen.name}: out of reach: ${unreachable.join('; ')}`);
       await checkEveryPopup(v, screen.name, touch);
+      // The help box, the program's longest, lies inside the screen's width and scrolls down to
+      // what does not fit its height.
+      await v.key('F1');
+      await v.box();
+      const box = await v.page.evaluate(() => {
+        const dialog = document.getElementById('box');
+        const r = dialog.getBoundingClientRect();
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, scrolls: getComputedStyle(dialog).overflowY,
+          taller: dialog.scrollHeight > dialog.clientHeight, width: innerWidth, height: innerHeight };
+      });
+      check(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height &&
+        (!box.taller || ['auto', 'scroll'].includes(box.scrolls)), `${screen.name}: the help box is cut off: ${JSON.stringify(box)}`);
+      await v.key('Enter');
     }
   });
 
