@@ -250,7 +250,9 @@ FRAME_CASE(fillFrame);
 #define ALL_SIZES FULL_HD->Args({3840, 2160, 1})->Args({3840, 2160, 0})->Args({460, 230, 1})->Args({460, 230, 0})
 PAINT_CASE(defaultScene, ALL_SIZES);
 PAINT_CASE(hundredSets, FULL_HD);
-PAINT_CASE(heavy, ALL_SIZES);
+// 958 x 504 is the page's client area in the browser benchmark's window, which times the same
+// scene from a key to the pixels on the canvas.
+PAINT_CASE(heavy, ALL_SIZES->Args({958, 504, 1}));
 PAINT_CASE(horizonDragStep, FULL_HD);
 
 } // namespace

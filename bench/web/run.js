@@ -1,7 +1,9 @@
 // run.js: the web site's performance beside the native build, in one run on this machine:
 // the paint benchmark's heavy case at 1920 x 1080 (native bench_paint against the same source as
 // WebAssembly in headless Chromium), navigation to the first frame, the gzipped size of the
-// site's code, and the time from a pointer event of a horizon drag to its pixels on the canvas.
+// site's code, the time from a pointer event of a horizon drag to its pixels on the canvas, and
+// the time from a key to the pixels of a heavy repaint on the page at a 958 x 504 client area,
+// against the same paint natively on one thread.
 // Usage: node bench/web/run.js BUILD_WEB_DIR NATIVE_BENCH_PAINT (after tools/build-web.sh).
 'use strict';
 const fs = require('fs');
@@ -15,7 +17,10 @@ const { browserExecutable, browserArguments } = require('../../tests/web/browser
 const [buildWeb, nativeBench] = process.argv.slice(2);
 // The heavy repaint and a drag step at 1920 x 1080 on one thread: the browser build has no
 // threads. The native build is also measured with all its render threads (threads:0).
-const cases = ['heavy/w:1920/h:1080/threads:1', 'horizonDragStep/w:1920/h:1080/threads:1'];
+const cases = ['heavy/w:1920/h:1080/threads:1', 'horizonDragStep/w:1920/h:1080/threads:1', 'heavy/w:958/h:504/threads:1'];
+// The page's heavy repaint is timed at this client size against this native case.
+const pageClient = [958, 504];
+const pageCase = 'heavy/w:958/h:504/threads:1';
 const allThreads = (name) => name.replace(/threads:1$/, 'threads:0');
 
 function median(values) {
@@ -24,18 +29,21 @@ function median(values) {
 }
 
 // Each figure is the best of several runs: the machine is shared, and the best run is the one
-// least disturbed by other work.
+// least disturbed by other work. The median of the runs (medians) is kept too: the page's heavy
+// repaint, a median of many keys, is compared with it.
 function nativePaint() {
-  const out = execFileSync(nativeBench, ['--benchmark_filter=^(heavy|horizonDragStep)/w:1920/h:1080/threads:[01]/',
+  const out = execFileSync(nativeBench, ['--benchmark_filter=^((heavy|horizonDragStep)/w:1920/h:1080/threads:[01]|heavy/w:958/h:504/threads:1)/',
     '--benchmark_format=json',
-    '--benchmark_repetitions=5'], { encoding: 'utf8' });
-  const result = {};
+    '--benchmark_repetitions=9'], { encoding: 'utf8' });
+  const result = {}, runs = {};
   for (const b of JSON.parse(out).benchmarks) {
     if (b.run_type !== 'iteration') continue;
     const name = b.run_name.replace(/\/real_time$/, '');
     result[name] = Math.min(result[name] ?? Infinity, b.real_time); // milliseconds
+    (runs[name] ??= []).push(b.real_time);
   }
-  return result;
+  const medians = Object.fromEntries(Object.entries(runs).map(([name, times]) => [name, median(times)]));
+  return { best: result, medians };
 }
 
 async function wasmPaint(browser, url, variant) {
@@ -112,25 +120,94 @@ async function dragLatency(browser, url) {
   return { toPixels, toFrame };
 }
 
+// A settings file with the heavy scene of bench_paint (bench/paint_scene.h): 100 sets of three
+// buildings with 20-pixel floors and nine tall floors on a 10 x 10 grid, nine repetitions a
+// click, zoom 2; the other settings as a new program has them.
+function heavySettings() {
+  const lines = [9, 2, 0, 0, 2, 2, 99];
+  for (let i = 0; i < 100; ++i) lines.push(3, 20, 9, (i % 10) * 192, 100 + Math.floor(i / 10) * 95);
+  return Buffer.from(lines.map((v) => `${v}\r\n`).join(''), 'latin1');
+}
+
+// The heavy scene loaded on the page at a 958 x 504 client area, in building-location mode,
+// where every arrow key repaints the whole client area: the time from each key's event to the
+// pixels on the canvas (brenvalePage.lastPresent), over runs keys.
+async function heavyKeyToPixels(browser, url, runs) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  await page.goto(`${url}site/`);
+  const idle = () => page.waitForFunction(() => window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle());
+  await idle();
+  // The viewport grows or shrinks by what the client area lacks or has over the size wanted.
+  const client = () => page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const [w, h] = await client();
+    if (w === pageClient[0] && h === pageClient[1]) break;
+    const viewport = page.viewportSize();
+    await page.setViewportSize({ width: viewport.width + pageClient[0] - w, height: viewport.height + pageClient[1] - h });
+    await page.waitForTimeout(200);
+    await idle();
+  }
+  const size = await client();
+  if (size[0] !== pageClient[0] || size[1] !== pageClient[1]) throw new Error(`the client area is ${size.join(' x ')}`);
+  await page.setInputFiles('#settings-file', { name: 'heavy.dat', mimeType: 'application/octet-stream', buffer: heavySettings() });
+  await page.waitForFunction(() => /load settings/.test(document.getElementById('notice').textContent));
+  await page.keyboard.press('Alt+f');
+  await page.keyboard.press('l');
+  await page.waitForFunction(() => document.getElementById('box').open);
+  // A file the program refuses would leave the light scene to be timed.
+  const title = await page.textContent('#box-title');
+  if (title !== 'Load Info') throw new Error(`loading the heavy scene gave "${title}": ${await page.textContent('#box-text')}`);
+  await page.keyboard.press('Enter');
+  await idle();
+  await page.keyboard.press('Alt+e');
+  await page.keyboard.press('p');
+  await page.keyboard.press('b');
+  await idle();
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    // Capturing: it runs before the page's own listener, when the event reaches the page.
+    document.querySelector('canvas').addEventListener('keydown', (e) => {
+      window.keyTimes.push({ event: e.timeStamp, listener: performance.now() });
+    }, true);
+  });
+  const toPixels = [], fromListener = [];
+  for (let run = 0; run < runs; ++run) {
+    const before = await page.evaluate(() => brenvalePage.frames);
+    await page.keyboard.press(run % 2 ? 'ArrowLeft' : 'ArrowRight');
+    await page.waitForFunction((frames) => brenvalePage.frames > frames && brenvalePage.isIdle(), before);
+    const [event, listener, presented] = await page.evaluate(() => {
+      const last = window.keyTimes[window.keyTimes.length - 1];
+      return [last.event, last.listener, brenvalePage.lastPresent];
+    });
+    toPixels.push(presented - event);
+    fromListener.push(presented - listener);
+  }
+  await context.close();
+  return { toPixels, fromListener };
+}
+
 (async () => {
   const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(buildWeb, 'site', name)), { level: 9 }).length;
   // The program's script and the page's own modules, each sent on its own.
   const pageModules = fs.readdirSync(path.join(buildWeb, 'site', 'page')).map((name) => gz(path.join('page', name)));
   const size = { wasm: gz('brenvale.wasm'), js: gz('brenvale.js') + pageModules.reduce((a, b) => a + b, 0) };
-  const native = nativePaint();
+  const { best: native, medians: nativeMedians } = nativePaint();
   const { server, url } = await serve(buildWeb);
   const browser = await chromium.launch({ executablePath: browserExecutable(), args: browserArguments() });
   const asyncify = await wasmPaint(browser, url, 'asyncify');
   const plain = await wasmPaint(browser, url, 'plain');
   const frames = await firstFrames(browser, url, 7);
   const latency = await dragLatency(browser, url);
+  const heavyKeys = await heavyKeyToPixels(browser, url, 60);
   await browser.close();
   server.close();
 
   const ms = (v) => `${v.toFixed(2)} ms`;
-  console.log('Paint at 1920 x 1080, ms per repaint (best of several runs):');
+  console.log('Paint, ms per repaint (best of several runs):');
   for (const name of cases) {
-    console.log(`  ${name}: native ${ms(native[name])} (all render threads ${ms(native[allThreads(name)])}), wasm as the site (asyncify) ${ms(asyncify[name])} ` +
+    const allOnes = native[allThreads(name)] === undefined ? '' : ` (all render threads ${ms(native[allThreads(name)])})`;
+    console.log(`  ${name}: native ${ms(native[name])}${allOnes}, wasm as the site (asyncify) ${ms(asyncify[name])} ` +
       `(${(asyncify[name] / native[name]).toFixed(2)}x), wasm without asyncify ${ms(plain[name])} ` +
       `(${(plain[name] / native[name]).toFixed(2)}x)`);
   }
@@ -138,6 +215,16 @@ async function dragLatency(browser, url) {
   console.log(`Site code gzipped: brenvale.wasm ${size.wasm} B + the scripts ${size.js} B = ${((size.wasm + size.js) / 1024).toFixed(1)} KB`);
   console.log(`Horizon drag, pointer event to pixels on the canvas: median ${ms(median(latency.toPixels))}, ` +
     `max ${ms(Math.max(...latency.toPixels))}; to the start of the frame that shows them: median ${ms(median(latency.toFrame))}, max ${ms(Math.max(...latency.toFrame))}`);
+  // The page's clock counts in steps of 0.1 ms here (no cross-origin isolation), so the mean
+  // is shown beside the median.
+  const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+  const nativeHeavy = nativeMedians[pageCase];
+  const { toPixels, fromListener } = heavyKeys;
+  console.log(`Heavy repaint on the page at ${pageClient.join(' x ')}, native on one thread ${ms(nativeHeavy)} (median of its repetitions):`);
+  console.log(`  key event to pixels on the canvas: median ${ms(median(toPixels))} (${(median(toPixels) / nativeHeavy).toFixed(2)}x), ` +
+    `mean ${ms(mean(toPixels))}, min ${ms(Math.min(...toPixels))}, max ${ms(Math.max(...toPixels))}`);
+  console.log(`  the page's key listener to pixels: median ${ms(median(fromListener))} (${(median(fromListener) / nativeHeavy).toFixed(2)}x), ` +
+    `mean ${ms(mean(fromListener))}, min ${ms(Math.min(...fromListener))}, max ${ms(Math.max(...fromListener))}`);
 })().catch((error) => {
   console.error(error);
   process.exit(1);
