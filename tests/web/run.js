@@ -270,6 +270,29 @@ test('menu marks follow the radio items', async (v) => {
   check(await v.focused() === 'client', 'Escape leaves the menu bar');
 });
 
+test('a popup the keys open under a mouse at rest keeps the keys\' highlight until the mouse moves', async (v) => {
+  const highlighted = () => v.page.evaluate(() => [...document.querySelectorAll('#menubar .item.active')].map((e) => e.textContent.replace('\u2713', '').trim()));
+  // Where Options' second entry lies, opened once by the mouse.
+  await v.page.click('#menubar > .title:has-text("Options")');
+  const second = await v.page.locator('#menubar .popup:visible >> .label:has-text("large sun")').boundingBox();
+  await v.key('Escape');
+  await v.key('Escape');
+  check(await v.focused() === 'client', 'Escape twice leaves the menus');
+  await v.page.mouse.move(second.x + second.width / 2, second.y + second.height / 2);
+  await v.key('Alt+o');
+  // The browser tells the page what lies under the resting mouse at its next frames.
+  await v.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  check(JSON.stringify(await highlighted()) === '["small sun"]', `Alt+O under the resting mouse highlights ${await highlighted()}`);
+  await v.key('ArrowDown');
+  check(JSON.stringify(await highlighted()) === '["large sun"]', `the arrow moves on from the first entry to ${await highlighted()}`);
+  await v.key('ArrowDown');
+  await v.page.mouse.move(second.x + second.width / 2 + 4, second.y + second.height / 2);
+  check(JSON.stringify(await highlighted()) === '["large sun"]', `a move of the mouse highlights ${await highlighted()}`);
+  await v.key('Escape');
+  await v.key('Escape');
+  check(await v.focused() === 'client', 'the keys are back on the window');
+});
+
 test('F1 box', async (v) => {
   const expected = await replayOf('help', ['key F1']);
   const shown = expected.events.find((e) => e.event === 'box');

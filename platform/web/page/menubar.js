@@ -15,6 +15,10 @@ let path = [];
 let opened = 0;
 let pressedNode = null; // the entry the last press on a popup's entry began on
 let byKeys = false; // whether the menus are run by keys (the keyboard's or the strip's) or the pointer
+// While keys run the menus, a popup they open under a pointer at rest takes no hover from it (the
+// browser says the pointer entered what now lies under it): the keys' highlight stays until the
+// pointer moves, and then the pointer runs the menus again.
+function hovers(event) { return menuActive && (event.type === 'pointermove') === byKeys; }
 
 export function isMenuActive() { return menuActive; }
 
@@ -104,7 +108,9 @@ function buildPopup(node) {
       child.list = buildPopup(child);
       item.appendChild(child.list);
     }
-    label.addEventListener('pointerenter', () => { if (menuActive) { runBy(false); hoverItem(child); } });
+    for (const type of ['pointerenter', 'pointermove']) {
+      label.addEventListener(type, (event) => { if (hovers(event)) { runBy(false); hoverItem(child); } });
+    }
     label.addEventListener('pointerdown', () => { pressedNode = child; });
     // An entry is chosen by a press and a release on it: a finger's tap that opened a submenu
     // over the point it touched chooses nothing in the submenu.
@@ -149,9 +155,11 @@ export function showMenuBar() {
       if (menuActive && opened > 0 && path[0] === title) leaveMenu();
       else enterMenu(title, true, false);
     });
-    element.addEventListener('pointerenter', () => {
-      if (menuActive && opened > 0 && path[0] !== title) { runBy(false); enterMenu(title, true, false); }
-    });
+    for (const type of ['pointerenter', 'pointermove']) {
+      element.addEventListener(type, (event) => {
+        if (hovers(event) && opened > 0 && path[0] !== title) { runBy(false); enterMenu(title, true, false); }
+      });
+    }
     menuBar.appendChild(element);
   });
 }
