@@ -65,26 +65,23 @@ template <class F> void forEachCreated(F f) {
     }
 }
 
-// The DC of the last call is remembered, so a run of drawing calls on one DC looks it up once;
-// the test for it is inline, the table lookup is not.
-Win16Dc* lastValidDc = nullptr;
-bool lookUpDc(HDC dc) {
-    if (state().dcs.count(dc) == 0) return false;
-    lastValidDc = dc;
-    return true;
-}
-inline bool validDc(HDC dc) { return dc != nullptr && (dc == lastValidDc || lookUpDc(dc)); }
+// Whether dc is a DC in use: one the program got and has not released.
+bool validDc(HDC dc) { return dc != nullptr && state().dcs.count(dc) != 0; }
 
-// The DC whose calls may take Rectangle's shortest path: valid, no tracer installed, and its
-// cached clip and its window's draw list ready for the surface. It is set by a call that found
-// all of that true, and dropped when any of it may change (a tracer, the DC released, the
-// window's drawing flushed, as before a resize or when the window goes, a list bound again).
+// The DC whose calls may take Rectangle's, MoveTo's and LineTo's shortest path: valid, no
+// tracer installed, and its cached clip and its window's draw list ready for the surface. It is
+// set by a call that found all of that true, and dropped when any of it may change (a tracer,
+// the DC released, the window's drawing flushed, as before a resize or when the window goes, a
+// list bound again). It serves the heavy scene's thousands of window cells a paint: bench_paint's
+// heavy case on one thread is 2-3 % slower at 1920 x 1080 without it (joining cells aside).
 Win16Dc* readyDc = nullptr;
 
 // The column of window cells the last Rectangle left open in its window's list, and the DC that
 // drew it: the next cell of that DC right under it joins it here, without resolving the pen,
 // brush and clip again. Dropped when the DC's pen, brush or clip may change (a selection, the
 // list prepared again, the DC released); a record added to the list since is seen by changes().
+// It serves the buildings' columns of window cells: without it bench_paint's heavy case on one
+// thread is 12 % slower at 1920 x 1080 and 7 % slower at 460 x 230.
 struct OpenCell {
     Win16Dc* dc = nullptr;
     uint64_t changes = 0;
@@ -218,7 +215,6 @@ void flushDrawing(Win16Window* w) {
 }
 
 void forgetDc(Win16Dc* dc) {
-    if (dc == lastValidDc) lastValidDc = nullptr;
     if (dc == readyDc) readyDc = nullptr;
     if (dc == openCell.dc) openCell.dc = nullptr;
 }
@@ -236,7 +232,6 @@ void resetObjects() {
     State& s = state();
     for (Win16Dc* dc : s.dcs) delete dc;
     s.dcs.clear();
-    lastValidDc = nullptr;
     readyDc = nullptr;
     openCell.dc = nullptr;
     s.objectChunks.clear();
@@ -398,13 +393,6 @@ inline bool joinsOpenCell(Win16Dc* dc, raster::DrawList& list, int left, int top
     return drawRectangle(dc, left, top, right, bottom);
 }
 
-// Rectangle on a DC other than the last one used.
-[[gnu::noinline]] BOOL rectangleOnOtherDc(Win16Dc* dc, int left, int top, int right, int bottom) {
-    if (!validDc(dc)) return FALSE;
-    if (tracing()) return traceRectangle(dc, left, top, right, bottom);
-    return drawRectangle(dc, left, top, right, bottom);
-}
-
 } // namespace
 
 // The usual call (no tracer, the list ready, the box outside the clip) returns from here after a
@@ -421,7 +409,7 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
         }
         return recordRectangle(dc, &list, left, top, right, bottom);
     }
-    if (dc != lastValidDc || dc == nullptr) return rectangleOnOtherDc(dc, left, top, right, bottom);
+    if (!validDc(dc)) return FALSE;
     if (tracing()) return traceRectangle(dc, left, top, right, bottom);
     raster::DrawList* list = readyList(dc);
     if (list == nullptr) return drawRectangle(dc, left, top, right, bottom);
