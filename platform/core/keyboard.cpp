@@ -39,4 +39,10 @@ constexpr SignKey signTable[] = {
 std::span<const ControlKey> controlKeys() { return controlTable; }
 std::span<const SignKey> signKeys() { return signTable; }
 
+uint8_t controlCharacter(WORD virtualKey, bool shift) {
+    if (virtualKey < 'A' || virtualKey > 'Z') return 0;
+    if (virtualKey == 'Z' && shift) return 25;
+    return uint8_t(virtualKey - 'A' + 1);
+}
+
 } // namespace core

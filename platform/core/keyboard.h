@@ -31,4 +31,9 @@ struct SignKey {
 std::span<const ControlKey> controlKeys();
 std::span<const SignKey> signKeys();
 
+// The character a key produces with Ctrl held, as on Windows: a letter its control character
+// (Ctrl+Z 26, the program's undo; Ctrl+Y 25, its redo), and Ctrl+Shift+Z Ctrl+Y's 25, the redo
+// of today's programs; any other key none (0).
+uint8_t controlCharacter(WORD virtualKey, bool shift);
+
 } // namespace core

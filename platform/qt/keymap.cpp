@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include "platform/core/keyboard.h"
 #include "platform/qt/text.h"
 
 namespace qtbackend {
@@ -91,15 +92,6 @@ uint8_t producedCharacter(const QString& text) {
     return c == 0x7F ? 0 : c;
 }
 
-// With Ctrl held a letter produces its control character, as on Windows, whatever text the
-// toolkit attaches (Ctrl+Z 26, the program's undo; Ctrl+Y 25, its redo); Ctrl+Shift+Z gives
-// Ctrl+Y's 25, the redo of today's programs. Other keys produce none with Ctrl held.
-uint8_t controlCharacter(WORD virtualKey, Qt::KeyboardModifiers modifiers) {
-    if (virtualKey < 'A' || virtualKey > 'Z') return 0;
-    if (virtualKey == 'Z' && (modifiers & Qt::ShiftModifier)) return 25;
-    return uint8_t(virtualKey - 'A' + 1);
-}
-
 } // namespace
 
 bool translateKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text, KeyCode& code) {
@@ -119,7 +111,7 @@ bool translateKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& tex
     if (code.virtualKey == 0) code.virtualKey = characterKey(qtKey);
     code.character = producedCharacter(text);
     if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
-        code.character = controlCharacter(code.virtualKey, modifiers);
+        code.character = core::controlCharacter(code.virtualKey, (modifiers & Qt::ShiftModifier) != 0);
     return code.virtualKey != 0 || code.character != 0;
 }
 

@@ -61,15 +61,12 @@ bool takePrefix(std::string_view& name, const char* prefix) {
 
 std::optional<KeyStroke> plainKeyByName(std::string_view name);
 
-// A key with Ctrl held: the character is the letter's control character, and Ctrl+Shift+Z is
-// the redo of Ctrl+Y.
+// A key with Ctrl held: the character is the one Ctrl gives it (a letter's control character).
 std::optional<KeyStroke> controlKey(std::string_view name) {
     const bool shift = takePrefix(name, "SHIFT+");
     auto k = plainKeyByName(name);
     if (!k || k->virtualKey == VK_CONTROL || k->virtualKey == VK_SHIFT) return std::nullopt;
-    const bool letter = k->virtualKey >= 'A' && k->virtualKey <= 'Z';
-    k->character = letter ? uint8_t(k->virtualKey - 'A' + 1) : 0;
-    if (shift && k->virtualKey == 'Z') k->character = 25;
+    k->character = core::controlCharacter(k->virtualKey, shift);
     k->control = true;
     k->shift = shift;
     return k;
