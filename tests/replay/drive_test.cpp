@@ -87,14 +87,6 @@ protected:
         return entries;
     }
 
-    static std::vector<std::string> lines(const std::string& out, const std::string& kind) {
-        std::vector<std::string> found;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("{\"event\":\"" + kind + "\"", 0) == 0) found.push_back(line);
-        return found;
-    }
-
 public:
     // Makes a settings file of a scene with a building set drawn, in folder.
     void makeSettings(const fs::path& folder) {
@@ -171,8 +163,8 @@ TEST_F(PrivateDriveTest, AReplayNeverWritesIntoTheUsersDrive) {
         const Outcome own = run("menu 200\ndump scene\n");
         const Outcome real = run("menu 200\ndump scene\n", users.string());
         EXPECT_EQ(listing(users), before);
-        EXPECT_EQ(lines(own.out, "box"), lines(real.out, "box"));
-        EXPECT_TRUE(lines(own.out, "scene") == lines(real.out, "scene")) << "the scenes loaded differ";
+        EXPECT_EQ(eventLines(own.out, "box"), eventLines(real.out, "box"));
+        EXPECT_TRUE(eventLines(own.out, "scene") == eventLines(real.out, "scene")) << "the scenes loaded differ";
     }
     // The case of a user with a scene saved: the load found it.
     fs::remove_all(users);
@@ -205,7 +197,7 @@ TEST_F(PrivateDriveTest, AScriptThatPlacesFilesStartsOnAnEmptyDrive) {
     const Outcome r = run("file \"c:\\\\other.dat\" \"theirs\\n\"\nmenu 200\nmenu 201\n"
                           "file \"c:\\\\brenvale.dat\" \"1\\r\\n\"\nmenu 200\nfile \"c:\\\\brenvale.dat\" absent\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    const auto boxes = lines(r.out, "box");
+    const auto boxes = eventLines(r.out, "box");
     ASSERT_EQ(boxes.size(), 3u) << r.out;
     EXPECT_NE(boxes[0].find("file error"), std::string::npos) << "the user's settings were loaded: " << boxes[0];
     EXPECT_EQ(listing(users), before);

@@ -53,6 +53,15 @@ inline std::vector<std::string> jsonFields(const std::string& object) {
 }
 
 // Runs script as a session named "t", recording what the program received when record is set.
+// The output lines of one kind of event ("paint", "box", ...), in order.
+inline std::vector<std::string> eventLines(const std::string& out, const std::string& kind) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"event\":\"" + kind + "\"", 0) == 0) found.push_back(line);
+    return found;
+}
+
 inline Outcome runSession(const replay::Options& options, const std::string& script, bool record = false) {
     std::ostringstream out, err;
     Outcome r;

@@ -30,13 +30,7 @@ protected:
     }
 
     // The output lines of one kind of event, in order.
-    std::vector<std::string> events(const std::string& kind) const {
-        std::vector<std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("{\"event\":\"" + kind + "\"", 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> events(const std::string& kind) const { return eventLines(output, kind); }
 };
 
 TEST_F(StorageReplayTest, TheMenuSavesTheFirstSceneAsSevenLines) {

@@ -18,16 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Host paths are UTF-8 in the program's file layer on every host.
-fs::path utf8Path(const std::string& text) { return hostfiles::pathOf(text); }
-
-std::string utf8Text(const fs::path& path) { return hostfiles::utf8Of(path); }
-
 // Copies one file of the user's drive C: as the program would read it: a regular file, or a link
 // that leads to one inside the drive; nothing is opened that could wait (a FIFO, a device).
 // False only when the copy could not be written; a file the program could not read is left out.
 bool copyDriveFile(const fs::path& from, const fs::path& to) {
-    std::FILE* in = hostfiles::openForReading(utf8Text(from));
+    std::FILE* in = hostfiles::openForReading(hostfiles::utf8Of(from));
     if (in == nullptr) return true;
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     char buffer[65536];
@@ -47,7 +42,7 @@ bool copyDriveFile(const fs::path& from, const fs::path& to) {
 // ends. A drive that is not there gives an empty copy.
 bool copyUsersDrive(const std::string& root, const fs::path& copy, std::string& error) {
     std::error_code ec;
-    const fs::path drive = utf8Path(root);
+    const fs::path drive = hostfiles::pathOf(root);
     if (root.empty() || !fs::is_directory(fs::symlink_status(drive, ec))) return true;
     fs::recursive_directory_iterator it(drive, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -63,7 +58,7 @@ bool copyUsersDrive(const std::string& root, const fs::path& copy, std::string& 
             fs::create_directory(target, ec);
         } else if ((type == fs::file_type::regular || type == fs::file_type::symlink) &&
                    !copyDriveFile(it->path(), target)) {
-            error = "cannot copy " + utf8Text(it->path());
+            error = "cannot copy " + hostfiles::utf8Of(it->path());
             return false;
         }
     }
@@ -116,9 +111,9 @@ namespace {
 // program reads and writes nothing through a folder link that leads out of the drive. False with
 // ec set when the host could not tell (a path too long, a folder it may not look into).
 bool insideDrive(const fs::path& folder, std::error_code& ec) {
-    std::string root = utf8Text(fs::weakly_canonical(utf8Path(hostfiles::driveRoot()), ec));
+    std::string root = hostfiles::utf8Of(fs::weakly_canonical(hostfiles::pathOf(hostfiles::driveRoot()), ec));
     if (ec || root.empty()) return false;
-    std::string resolved = utf8Text(fs::weakly_canonical(folder, ec));
+    std::string resolved = hostfiles::utf8Of(fs::weakly_canonical(folder, ec));
     if (ec) return false;
     if (root.back() != hostfiles::separator()) root += hostfiles::separator();
     if (resolved.back() != hostfiles::separator()) resolved += hostfiles::separator();
@@ -142,7 +137,7 @@ bool Session::placeFile(const Command& c) {
     };
     std::string host;
     if (!mapDosPath(c.text.c_str(), host)) return fail("it is not a file on drive C:");
-    const fs::path target = utf8Path(host);
+    const fs::path target = hostfiles::pathOf(host);
     const fs::path folder = target.parent_path();
     const char* const leavesDrive = "a folder on its way leads out of drive C:";
     std::error_code ec;
@@ -185,7 +180,7 @@ void Session::writeFrame() {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06zu.png", frames.size() + 1);
     std::string error;
-    const std::string path = utf8Text(utf8Path(options.framesDir) / name);
+    const std::string path = hostfiles::utf8Of(hostfiles::pathOf(options.framesDir) / name);
     if (!savePicture(path, shown, error)) {
         failScript(lastLine, "cannot write the frame " + path + ": " + error);
         return;
@@ -203,12 +198,12 @@ void Session::writeFrameIndex() {
                                            {"file", Json::of(frames[i].first)},
                                            {"line", Json::of(frames[i].second)}}));
     std::error_code ec;
-    fs::create_directories(utf8Path(options.framesDir), ec);
-    const std::string path = utf8Text(utf8Path(options.framesDir) / "frames.json");
+    fs::create_directories(hostfiles::pathOf(options.framesDir), ec);
+    const std::string path = hostfiles::utf8Of(hostfiles::pathOf(options.framesDir) / "frames.json");
     // As for the frames: a FIFO of that name would hold the runner for good.
     const bool regular = !isOtherThanRegular(path);
     std::ofstream index;
-    if (regular) index.open(utf8Path(path), std::ios::binary | std::ios::trunc);
+    if (regular) index.open(hostfiles::pathOf(path), std::ios::binary | std::ios::trunc);
     index << toText(Json::object({{"frames", std::move(list)}})) << '\n';
     index.close();
     if (!index) {
