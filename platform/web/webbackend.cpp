@@ -193,7 +193,6 @@ void WebBackend::activateMenuBar(HWND window, char mnemonic) {
 
 bool WebBackend::hasFocus(HWND window) { return window != nullptr && window == openedWindow; }
 
-
 bool WebBackend::makeDurable(const std::string& hostPath) { return storeDriveC(hostPath.c_str()) != 0; }
 
 core::RecordSink pageRecording() {

@@ -1,28 +1,28 @@
 // history.js: the Undo and Redo buttons beside the window. Each gives the program the key press
 // that does it (Ctrl+Z, Ctrl+Y), and each is enabled only while there is a step to take, as the
 // program says each time it has finished with its input.
+import { redoCharacter, undoCharacter } from './input.js';
+import { isProgramRunning } from './leaving.js';
 import { eventType, onEachWait, post } from './queue.js';
 import { historyState } from './runtime.js';
 
 const undoButton = document.getElementById('undo');
 const redoButton = document.getElementById('redo');
-let running = false;
+let shown = null; // the state the buttons show
 
-function update() {
+// Brings the buttons up to date: they work while the program runs and has a step to take. Most
+// inputs change neither, so the buttons are touched only when what they show changes.
+export function updateHistory() {
   let state = { undo: false, redo: false };
   try {
-    if (running) state = historyState();
-  } catch (error) {
-    state = { undo: false, redo: false }; // a program that cannot answer has nothing to take back
+    if (isProgramRunning()) state = historyState();
+  } catch {
+    // a program that cannot answer has nothing to take back
   }
+  if (shown !== null && shown.undo === state.undo && shown.redo === state.redo) return;
+  shown = state;
   undoButton.disabled = !state.undo;
   redoButton.disabled = !state.redo;
-}
-
-// The buttons work while the program runs, and only then.
-export function historyRuns(runs) {
-  running = runs;
-  update();
 }
 
 // The press and release of the letter with Ctrl held, as the window's keyboard gives them.
@@ -33,7 +33,7 @@ function pressWithControl(character, letter) {
 }
 
 export function installHistory() {
-  undoButton.addEventListener('click', () => pressWithControl(26, 'z'));
-  redoButton.addEventListener('click', () => pressWithControl(25, 'y'));
-  onEachWait(update);
+  undoButton.addEventListener('click', () => pressWithControl(undoCharacter, 'z'));
+  redoButton.addEventListener('click', () => pressWithControl(redoCharacter, 'y'));
+  onEachWait(updateHistory);
 }

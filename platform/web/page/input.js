@@ -144,14 +144,19 @@ function installMouse() {
 // program; the Tab after it does not.
 let escaped = false;
 
-// The character of undo (26) or redo (25) when the press is Ctrl+Z or Cmd+Z, Ctrl+Y or
-// Ctrl+Shift+Z (Cmd+Shift+Z), else 0: the control characters a Windows keyboard gives Ctrl+Z and
-// Ctrl+Y. The letter is the layout's own; a layout without Latin letters names it by its place.
+// The characters the program undoes and redoes on: the control characters a Windows keyboard
+// gives Ctrl+Z and Ctrl+Y.
+export const undoCharacter = 26;
+export const redoCharacter = 25;
+
+// The character of undo or redo when the press is Ctrl+Z or Cmd+Z, Ctrl+Y or Ctrl+Shift+Z
+// (Cmd+Shift+Z), else 0. The letter is the layout's own; a layout without Latin letters names it
+// by its place.
 function historyCharacter(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return 0;
   const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase() : event.code.replace(/^Key/, '').toLowerCase();
-  if (letter === 'z') return event.shiftKey ? 25 : 26;
-  return letter === 'y' ? 25 : 0;
+  if (letter === 'z') return event.shiftKey ? redoCharacter : undoCharacter;
+  return letter === 'y' ? redoCharacter : 0;
 }
 
 function installKeys() {

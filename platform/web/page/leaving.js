@@ -8,6 +8,7 @@ let running = false;
 
 // Whether the program runs and can be asked (not before it started, nor after it ended or stopped).
 export function programRuns(runs) { running = runs; }
+export function isProgramRunning() { return running; }
 
 export function installLeaving() {
   window.addEventListener('beforeunload', (event) => {

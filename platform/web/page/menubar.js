@@ -201,9 +201,8 @@ function viewport() {
 
 // Gives an opening popup its size: the one its entries take, at most the viewport's, where it
 // then scrolls.
-function sizePopup(node) {
+function sizePopup(node, view) {
   const list = node.list;
-  const view = viewport();
   Object.assign(list.style, { left: '0px', top: '0px', maxHeight: `${view.height}px`, maxWidth: `${view.width}px` });
   list.scrollTop = 0;
 }
@@ -212,9 +211,8 @@ function sizePopup(node) {
 // submenu opens to the left of its entry where there is no room to the right, and under or over
 // it where neither side has room, so that it never hides the entry; a popup opens upwards where
 // there is no room below. One that fits nowhere is moved inside the viewport.
-function placePopup(node) {
+function placePopup(node, view) {
   const list = node.list;
-  const view = viewport();
   const size = list.getBoundingClientRect();
   const anchor = node.element.getBoundingClientRect();
   const underOrOver = () => (anchor.bottom + size.height > view.height && anchor.top - size.height >= 0
@@ -255,13 +253,14 @@ function revealEntry(node) {
 // Places the open popups from the bar's down, each after the entry that opens it is in view.
 // sizeAll: every popup takes its size again (the viewport changed); else only those opening.
 function placeOpenPopups(sizeAll) {
+  const view = viewport();
   for (let i = 0; i < opened; ++i) {
     const list = path[i].list;
     if (sizeAll || list.hidden) {
       list.hidden = false;
-      sizePopup(path[i]);
+      sizePopup(path[i], view);
     }
-    placePopup(path[i]);
+    placePopup(path[i], view);
     if (i + 1 < path.length) revealEntry(path[i + 1]);
   }
 }

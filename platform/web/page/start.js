@@ -14,7 +14,7 @@ import { installLeaving, programRuns } from './leaving.js';
 import { installRecording, recordLine, startSeconds } from './record.js';
 import { endSlowStart, fail, say } from './notice.js';
 import { installKeyStrip } from './keystrip.js';
-import { historyRuns, installHistory } from './history.js';
+import { installHistory, updateHistory } from './history.js';
 import { installClipboard } from './clipboard.js';
 import { installOffline, takeNewVersion } from './offline.js';
 import { installShare, openSharedScene } from './share.js';
@@ -27,7 +27,7 @@ let started = false;
 // The buttons beside the window work while the program runs, and only then.
 function setRunning(runs) {
   programRuns(runs);
-  historyRuns(runs);
+  updateHistory();
   tools.forEach((button) => { button.disabled = !runs; });
 }
 
