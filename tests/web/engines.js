@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('../../tools/web-server.js');
 const { replay } = require('./replay.js');
-const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { check, samePicture } = require('./picture.js');
 const { Visit } = require('./visit.js');
 const { FirefoxEngine } = require('./firefox.js');
 const { WebKitEngine } = require('./webkit.js');
@@ -80,9 +80,8 @@ class EngineVisit extends Visit {
     return [Math.ceil(r[0]) + x, Math.ceil(r[1]) + y];
   }
 
-  async picture() {
-    await this.idle();
-    return canvasPicture(await this.page.evaluate(readCanvasInPage));
+  picture() {
+    return this.canvasPixels();
   }
 
   // Replays lines with the replay's window at the size the page's window opened at.

@@ -2,7 +2,7 @@
 // windows: the client area keeps its share of the screen, everything beside or under it can be
 // reached, and every popup and submenu of the menus lies inside the viewport while it is open.
 'use strict';
-const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { check, samePicture } = require('./picture.js');
 
 function phone(width, height) {
   return { viewport: { width, height }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -196,8 +196,7 @@ function addLayoutTests(test, { replayOf }) {
     const point = await v.point(100, 200);
     await v.page.touchscreen.tap(...point);
     await v.settle();
-    await v.idle();
-    samePicture(canvasPicture(await v.page.evaluate(readCanvasInPage)), expected.snapshots[0], 'five sets placed by one tap');
+    samePicture(await v.canvasPixels(), expected.snapshots[0], 'five sets placed by one tap');
     check(await v.focused() === 'client', 'the window has the keyboard after the menu');
   });
 }

@@ -2,18 +2,13 @@
 // screen, a mobile viewport, three device pixels to the CSS pixel): the window fits the screen
 // and follows a rotation, and a finger and the key strip do what the mouse and keys do.
 'use strict';
-const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
+const { check, samePicture } = require('./picture.js');
 
 function phone(width, height) {
   return { viewport: { width, height }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 }
 
 // The client area's pixels as the page holds them (a screenshot would show them three times).
-async function canvasPixels(v) {
-  await v.idle();
-  return canvasPicture(await v.page.evaluate(readCanvasInPage));
-}
-
 async function clientNow(v) {
   return v.page.evaluate(() => [document.getElementById('client').width, document.getElementById('client').height]);
 }
@@ -58,7 +53,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
       const turned = await clientNow(v);
       check(turned[1] < upright[1], `turned, the client area is ${turned}, upright ${upright}`);
       const expected = await replayOf(`rotate-${width}`, [`size ${turned[0]} ${turned[1]}`, 'snapshot turned.png']);
-      samePicture(await canvasPixels(v), expected.snapshots[0], `the window turned to ${height} x ${width}`);
+      samePicture(await v.canvasPixels(), expected.snapshots[0], `the window turned to ${height} x ${width}`);
     }
   });
 
@@ -81,7 +76,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     await finger('touchStart', 100, 300);
     await finger('touchEnd');
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[0], 'a tap');
+    samePicture(await v.canvasPixels(), expected.snapshots[0], 'a tap');
 
     // Two short moves, then a long one, each a step of the drag: a finger's first moves come as
     // pointermove alone, and a lost one would leave the streets elsewhere.
@@ -89,13 +84,13 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     for (const y of [horizon - 10, horizon - 20, 100]) await finger('touchMove', 150, y);
     await finger('touchEnd');
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[1], 'a drag of the horizon');
+    samePicture(await v.canvasPixels(), expected.snapshots[1], 'a drag of the horizon');
 
     await finger('touchStart', 250, 250);
     await v.page.waitForFunction(() => document.querySelector('.long-press') !== null, null, { timeout: 2000 });
     await finger('touchEnd');
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[2], 'a long press');
+    samePicture(await v.canvasPixels(), expected.snapshots[2], 'a long press');
 
     const strip = async (key) => {
       await v.page.tap(`#keystrip button[data-key="${key}"]`);
@@ -106,7 +101,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     await finger('touchEnd');
     await v.settle();
     for (const key of ['+', 'Tab', 'ArrowLeft', 'h', 'Backspace', '0']) await strip(key);
-    samePicture(await canvasPixels(v), expected.snapshots[3], 'the key strip');
+    samePicture(await v.canvasPixels(), expected.snapshots[3], 'the key strip');
     check(await v.focused() === 'client', 'the keyboard stays on the window');
   });
 
@@ -133,7 +128,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
       send('pointerup', ys[ys.length - 1]);
     }, [horizon, steps]);
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[0], 'the drag heard as pointermove and pointerrawupdate');
+    samePicture(await v.canvasPixels(), expected.snapshots[0], 'the drag heard as pointermove and pointerrawupdate');
   });
 
   // Held sideways the strip is beside the window, upright under it: either way no popup the strip
@@ -180,7 +175,7 @@ function addPhoneTests(test, { replayOf, clientSize }) {
     await tap('Enter');
     await v.page.touchscreen.tap(...(await v.point(100, 200)));
     await v.settle();
-    samePicture(await canvasPixels(v), expected.snapshots[0], `${width} x ${height}: the choices made with the strip`);
+    samePicture(await v.canvasPixels(), expected.snapshots[0], `${width} x ${height}: the choices made with the strip`);
     // Escape with the bar active and no popup leaves the menus.
     await tap('Alt');
     await tap('Escape');

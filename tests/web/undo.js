@@ -3,12 +3,7 @@
 // phone, and the leave prompt after an undo. Every picture after an undo or a redo is the
 // replay's for the same keys.
 'use strict';
-const { check, samePicture, readCanvasInPage, canvasPicture } = require('./picture.js');
-
-async function canvasPixels(v) {
-  await v.idle();
-  return canvasPicture(await v.page.evaluate(readCanvasInPage));
-}
+const { check, samePicture } = require('./picture.js');
 
 async function buttons(v) {
   return v.page.evaluate(() => ({ undo: !document.getElementById('undo').disabled,
@@ -88,9 +83,9 @@ function addUndoTests(test, { replayOf }) {
     await strip('ArrowUp');
     await strip('ArrowUp');
     await strip('Ctrl+z');
-    samePicture(await canvasPixels(v), expected.snapshots[0], 'the strip\'s Undo');
+    samePicture(await v.canvasPixels(), expected.snapshots[0], 'the strip\'s Undo');
     await strip('Ctrl+y');
-    samePicture(await canvasPixels(v), expected.snapshots[1], 'the strip\'s Redo');
+    samePicture(await v.canvasPixels(), expected.snapshots[1], 'the strip\'s Redo');
     check(await v.focused() === 'client', 'the keyboard stays on the window');
   });
 }

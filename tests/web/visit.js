@@ -4,7 +4,7 @@
 // waitFor(condition, what), pressKey(name), move(x, y), down(button), up(button) and point(x, y),
 // the page point of a client pixel; this.page.evaluate runs a function in the page.
 'use strict';
-const { idleInPage, settledInPage, readBoxInPage } = require('./picture.js');
+const { idleInPage, settledInPage, readBoxInPage, readCanvasInPage, canvasPicture } = require('./picture.js');
 
 class Visit {
   constructor(url, name) {
@@ -41,6 +41,12 @@ class Visit {
     for (let step = 1; step <= 5; ++step) await this.move(...(await this.point(x, y1 + ((y2 - y1) * step) / 5)));
     await this.up('left');
     await this.settle();
+  }
+
+  // The window's pixels once the program waits for input, as width, height and 0xRRGGBB numbers.
+  async canvasPixels() {
+    await this.idle();
+    return canvasPicture(await this.page.evaluate(readCanvasInPage));
   }
 
   // The message box once it is open: its caption, text and button.
