@@ -200,7 +200,9 @@ fi
 # is %APPDATA%\Brenvale: the runner's own drive starts as a copy of it, so the user's scene loads,
 # and the runner's save goes into the copy: the user's file stays as it was, byte for byte, and
 # nothing is written to the root of C:.
-appData="$WINEPREFIX/drive_c/users/$(asUser id -un)/AppData/Roaming/Brenvale"
+# The Wine user's profile folder, and in it the settings folder of %APPDATA%\Brenvale.
+home="$WINEPREFIX/drive_c/users/$(asUser id -un)"
+appData="$home/AppData/Roaming/Brenvale"
 mkdir -p "$appData"
 cp "$work/user/linux-drive/brenvale.dat" "$appData/brenvale.dat"
 chown -R --reference="$work/user" "$appData"
@@ -353,7 +355,6 @@ chmod 755 "$drive"
 # Without BRENVALE_DRIVE_C, or with a relative one (said on standard error and ignored), drive C:
 # is %APPDATA%\Brenvale, made on the first save; nothing is written to the root of C:. (The
 # replay runner saves into a drive of its own unless --drive-c names one: the program is asked.)
-appData="$WINEPREFIX/drive_c/users/$(asUser id -un)/AppData/Roaming/Brenvale"
 savedTo() { # DRIVE_C: starts the program on it, saves with the menu's letters and ends it
   rm -rf "$appData"
   startProgram "$1" || return 1
@@ -487,7 +488,6 @@ programPid=""
 # installed file and the shortcut, and leaves the user's settings in %APPDATA%\Brenvale.
 msi="$windows/brenvale.msi"
 stage="$windows/brenvale-windows"
-home="$WINEPREFIX/drive_c/users/$(asUser id -un)"
 installed="$home/AppData/Local/Programs/Brenvale"
 shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Brenvale.lnk"
 # Wine's menu builder would copy the Start menu into this machine's desktop menus.
@@ -527,11 +527,10 @@ else
   fi
   asUser wineserver -w # the program has ended: its file can be replaced
   old=$(entries)
-  settings="$home/AppData/Roaming/Brenvale"
-  mkdir -p "$settings"
-  printf '1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n' > "$settings/brenvale.dat"
-  cp "$settings/brenvale.dat" "$work/settings-before.dat"
-  chown -R --reference="$work/user" "$settings"
+  mkdir -p "$appData"
+  printf '1\r\n1\r\n0\r\n0\r\n2\r\n2\r\n-1\r\n' > "$appData/brenvale.dat"
+  cp "$appData/brenvale.dat" "$work/settings-before.dat"
+  chown -R --reference="$work/user" "$appData"
   if [ -f "$work/newer.msi" ] && msiexec /i "$(windowsPath "$work/newer.msi")" /qn && sameFiles "$installed" &&
     [ "$(entries | wc -l)" = 1 ] && [ "$(entries)" != "$old" ]; then
     pass "a newer brenvale.msi replaces the installed version: one entry in installed apps"
@@ -540,10 +539,10 @@ else
   fi
   product=$(entries | head -n 1 | sed 's/|||Brenvale$//')
   if [ -n "$product" ] && msiexec /x "$product" /qn && [ ! -e "$installed" ] && [ ! -e "$shortcut" ] &&
-    [ -z "$(entries)" ] && cmp -s "$settings/brenvale.dat" "$work/settings-before.dat"; then
+    [ -z "$(entries)" ] && cmp -s "$appData/brenvale.dat" "$work/settings-before.dat"; then
     pass "uninstalling the installed-apps entry removes every installed file and keeps %APPDATA%\\Brenvale"
   else
-    fail "uninstall of '$product': left $(ls "$installed" 2>&1 | tr '\n' ' '); shortcut $(ls "$shortcut" 2>&1); settings $(ls "$settings" 2>&1)"
+    fail "uninstall of '$product': left $(ls "$installed" 2>&1 | tr '\n' ' '); shortcut $(ls "$shortcut" 2>&1); settings $(ls "$appData" 2>&1)"
   fi
 fi
 
