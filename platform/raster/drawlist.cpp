@@ -341,9 +341,10 @@ Box DrawList::render(Surface& s) {
             else
                 for (int i = first; i <= last; ++i) band(&rendering, i, 0);
         }
-        // A long list wakes the threads once the next is three quarters as long, so that they
-        // are at work when it is rendered.
-        wakeAt_ = parts > 1 ? n - n / 4 : SIZE_MAX;
+        // A long list wakes the threads once the next is half as long, so that they are at work
+        // when it is rendered: they wake one after another (see Pool::wakeFrom), and the last
+        // of eight is up three wakes later.
+        wakeAt_ = parts > 1 ? n / 2 : SIZE_MAX;
     }
     records_.clear();
     ++changes_;

@@ -225,7 +225,7 @@ private:
     std::vector<SortedPart> parts_; // the sorted parts of a render, in the list's order
     std::vector<Scratch> scratch_;  // per thread
     // The threads take tens of microseconds to wake: when the list's last render was long
-    // enough to be sorted on them, they are woken once this list is three quarters as long.
+    // enough to be sorted on them, they are woken once this list is half as long.
     std::size_t wakeAt_ = SIZE_MAX;
     uint64_t changes_ = 0;
 };

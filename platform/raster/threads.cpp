@@ -36,7 +36,7 @@ namespace {
 // paint without that cost, and past that blocking is cheaper.
 constexpr auto pollTime = std::chrono::microseconds(50);
 // A thread woken ahead of a run polls longer: the run comes once the program has recorded the
-// last quarter of a list as long as the one before, a few hundred microseconds.
+// second half of a list as long as the one before, a few hundred microseconds.
 constexpr auto pollTimeAhead = std::chrono::microseconds(300);
 // A thread that has polled this long yields its CPU at each look at the clock, so that another
 // thread that could run there (the one recording, or another program's) runs first.
@@ -83,7 +83,7 @@ void Pool::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    for (ThreadWake& w : wakes_) w.cv.notify_one();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
 }
@@ -119,8 +119,19 @@ uint32_t Pool::publish(Batch batch) {
                                   std::memory_order_relaxed);
         published_.store(batch.number, std::memory_order_release);
     }
-    wake_.notify_all();
+    wakeFrom(0, batch.shares);
     return batch.number;
+}
+
+// Waking a sleeping thread costs the waker about 8 microseconds on a virtual machine (an
+// interrupt to the other CPU), which the calling thread would pay for each of its threads before
+// it takes a task: it wakes thread 1 only, and thread w, once awake, wakes threads 2w and 2w + 1
+// of the run. Seven threads are awake after three wakes' time, and the caller paid for one. A
+// thread that is not asleep (it polls, or finishes the run before) sees the run by itself, and
+// waking it costs nothing.
+void Pool::wakeFrom(int worker, int shares) {
+    const int first = worker == 0 ? 1 : 2 * worker, last = worker == 0 ? 1 : 2 * worker + 1;
+    for (int next = first; next <= last && next < shares; ++next) wakes_[next].cv.notify_one();
 }
 
 void Pool::run(int threads, int cpus, int tasks, Task task, void* context, Then then) {
@@ -179,15 +190,16 @@ void Pool::loop(int worker) {
             pollUntil([&] { return published_.load(std::memory_order_acquire) != seen; }, lookFor);
             lock.lock();
         }
-        while (!stopping_ && batch_.number == seen) wake_.wait(lock);
+        while (!stopping_ && batch_.number == seen) wakes_[worker].cv.wait(lock);
         if (stopping_) return;
         const Batch batch = batch_;
         seen = batch.number;
         // A thread beyond the run's count takes no part in it, and sleeps again.
-        lookFor = worker < batch.shares ? batch.lookForNext : std::chrono::microseconds(0);
-        if (worker >= batch.shares || batch.tasks == 0) continue;
+        const bool takesPart = worker < batch.shares;
+        lookFor = takesPart ? batch.lookForNext : std::chrono::microseconds(0);
         lock.unlock();
-        work(batch, worker);
+        if (takesPart) wakeFrom(worker, batch.shares);
+        if (takesPart && batch.tasks > 0) work(batch, worker);
         lock.lock();
     }
 }

@@ -79,10 +79,19 @@ private:
         return int(int64_t(batch.tasks) * share / batch.shares);
     }
 
+    // Wakes the threads that worker wakes for a run of this many shares.
+    void wakeFrom(int worker, int shares);
+
     ThreadStarter& starter_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable done_;
+    // Thread w sleeps on wakes_[w].cv: a run wakes the threads it uses one by one, as a tree
+    // (see wakeFrom), not all at once from the calling thread.
+    struct alignas(cacheLine) ThreadWake {
+        std::condition_variable cv;
+    };
+    ThreadWake wakes_[maxRenderThreads];
     bool stopping_ = false;
     int threadLimit_ = maxRenderThreads;
     Batch batch_;                          // the last batch published, under mutex_

@@ -1,8 +1,8 @@
 // threads_test.cpp: the render pool runs every task of a run exactly once, with worker numbers
 // in range and never two tasks at once on one worker, whether its threads slept, were woken
-// ahead of the run, or were woken ahead for a run that did not come, polling or blocking. The
-// pool shrinks when the system refuses a thread, and a list rendered at exit after the pool
-// stopped is still drawn.
+// ahead of the run, or were woken ahead for a run that did not come, polling or blocking; a run
+// wakes every thread it uses. The pool shrinks when the system refuses a thread, and a list
+// rendered at exit after the pool stopped is still drawn.
 
 #include "platform/raster/drawlist.h"
 #include "platform/raster/threads.h"
@@ -74,6 +74,42 @@ TEST(RenderThreads, runEveryTaskOnceWhetherWokenAheadOrNot) {
         }
         // A wake with no run after it leaves the pool as it was.
         pool.wakeAhead(size.threads, size.cpus);
+    }
+}
+
+// A run wakes every thread it uses, however many slept and whichever runs came before: each
+// task waits until every worker of the run has taken one, which happens only when each thread
+// was woken (the calling thread, waiting in its own task, cannot take the others'). Runs that
+// use fewer threads leave the rest asleep, and a larger run after them wakes those too.
+TEST(RenderThreads, aRunWakesEveryThreadItUses) {
+    struct Barrier {
+        int workers;
+        std::atomic<int> arrived{0};
+        std::atomic<int> timedOut{0};
+    };
+    auto meet = [](void* context, int, int) {
+        Barrier& b = *static_cast<Barrier*>(context);
+        b.arrived++;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (b.arrived < b.workers) {
+            if (std::chrono::steady_clock::now() > limit) {
+                b.timedOut++;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    };
+    raster::detail::ThreadStarter systemThreads;
+    raster::detail::Pool pool(systemThreads);
+    for (const int cpus : {1, 64}) {
+        for (const int threads : {8, 3, 8, 2, 5, 13, 7}) {
+            // Long enough for the threads to stop polling and sleep.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Barrier barrier{threads};
+            pool.run(threads, cpus, threads, meet, &barrier);
+            EXPECT_EQ(barrier.timedOut, 0) << threads << " threads on " << cpus << " CPUs";
+            EXPECT_EQ(barrier.arrived, threads);
+        }
     }
 }
 
