@@ -163,13 +163,19 @@ void allowUnnamedTemporaries(bool allowed);
 
 // Receives each line of a recording, its '\n' included, as soon as the line is whole.
 using RecordSink = std::function<void(const std::string& line)>;
+// For a host that knows every writer of drive C: (the browser's page): whether anything but the
+// program may have changed a file there since the last call. The recorder then reads the carried
+// files again only after such a change (it learns of the program's own saves as they happen).
+using OthersWrote = std::function<bool()>;
 // Writes every input the program receives from now on as replay script lines (those of
 // brenvale-replay) to sink: the clock the program reads and the window's client size first,
 // then each mouse message, raw key message, character, resize, menu choice, close and uncovered
 // part as the window procedure gets it, one line each. carriedFiles are DOS paths of files the
 // replay needs as the session had them (the settings file): their content is written first, and
 // again before the next input when something other than the program's own save changed them.
-void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles = {});
+// The recorder reads the carried files again before every input, unless othersWrote is given.
+void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles = {},
+                    OthersWrote othersWrote = {});
 // Stops writing; the sink is dropped.
 void stopRecording();
 

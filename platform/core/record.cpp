@@ -23,6 +23,8 @@ struct CarriedFile {
 struct Recorder {
     RecordSink sink;
     std::vector<CarriedFile> files;
+    OthersWrote othersWrote; // empty: anyone may write drive C: at any time
+    bool lookAgain = true; // a carried file could not be read: it is read before the next input
     bool timeWritten = false;
     bool clientWritten = false;
 };
@@ -93,21 +95,33 @@ bool readCarriedFile(const CarriedFile& f, CarriedFile& now) {
 // seen, or changed or removed by another program. A file first seen absent gets its line too:
 // the replay then runs on a drive of its own without it, not on whatever drive C: it finds.
 // What the program saves itself is known at once (recordFileWritten): a replay's save writes
-// the same bytes.
-void noteCarriedFile(CarriedFile& f) {
+// the same bytes. False when the file could not be read: it is tried again before the next input.
+bool noteCarriedFile(CarriedFile& f) {
     CarriedFile now;
-    if (!readCarriedFile(f, now)) return; // tried again before the next input
+    if (!readCarriedFile(f, now)) return false;
     const bool same = f.known && now.exists == f.exists && now.content == f.content;
     now.known = true;
     f = std::move(now);
     if (!same)
         writeLine("file " + quotedBytes(f.dosPath) + ' ' + (f.exists ? quotedBytes(f.content) : "absent"));
+    return true;
+}
+
+void noteCarriedFiles() {
+    Recorder& r = recorder();
+    r.lookAgain = false;
+    for (CarriedFile& f : r.files)
+        if (!noteCarriedFile(f)) r.lookAgain = true;
 }
 
 // Every input line is preceded by the carried files' changes, so a replay loads what the
-// session loaded.
+// session loaded. Reading them costs a good part of a key's repaint in the browser, whose page
+// says when it wrote drive C:; othersWrote is asked every time, so that its answer covers the
+// time since the last input.
 void writeInput(const std::string& line) {
-    for (CarriedFile& f : recorder().files) noteCarriedFile(f);
+    Recorder& r = recorder();
+    const bool othersWrote = !r.othersWrote || r.othersWrote();
+    if (othersWrote || r.lookAgain) noteCarriedFiles();
     writeLine(line);
 }
 
@@ -191,17 +205,18 @@ void resetRecording() { recorder() = Recorder{}; }
 
 namespace core {
 
-void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles) {
+void startRecording(RecordSink sink, const std::vector<std::string>& carriedFiles, OthersWrote othersWrote) {
     using namespace core::detail;
     resetRecording();
     recorder().sink = std::move(sink);
+    recorder().othersWrote = std::move(othersWrote);
     for (const std::string& path : carriedFiles) {
         CarriedFile f;
         f.dosPath = path;
         recorder().files.push_back(std::move(f));
     }
     // The files as the session starts go first, before the program can read them.
-    for (CarriedFile& f : recorder().files) noteCarriedFile(f);
+    noteCarriedFiles();
 }
 
 void stopRecording() { core::detail::resetRecording(); }

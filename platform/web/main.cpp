@@ -21,8 +21,9 @@ int main() {
     platform::setBackend(&backend);
     core::clearStaleTemporaries(defaultSettingsPath);
     // The whole session is recorded from its start: a recording the user starts later needs what
-    // came before it to rebuild the scene it starts from.
-    core::startRecording(web::pageRecording(), {defaultSettingsPath});
+    // came before it to rebuild the scene it starts from. Besides the program, only the page
+    // writes drive C:, and it says when.
+    core::startRecording(web::pageRecording(), {defaultSettingsPath}, web::pageWrites());
     const int16_t exitCode = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     core::stopRecording();
     platform::setBackend(nullptr);

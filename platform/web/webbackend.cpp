@@ -69,6 +69,8 @@ EM_ASYNC_JS(int, loadDriveC, (const char* path), { return await brenvalePage.mou
 // A recording's lines are plain ASCII: a file's bytes come escaped.
 EM_JS(void, recordOnPage, (const char* line), { brenvalePage.recordLine(UTF8ToString(line)); });
 
+EM_JS(int, pageChangedFiles, (), { return brenvalePage.changedByPage() ? 1 : 0; });
+
 // Copies a menu model node's children to the page's menu bar under parent.
 void addMenuChildren(int parent, const core::MenuNode& node) {
     for (const core::MenuNode& child : node.children) {
@@ -197,6 +199,10 @@ bool WebBackend::makeDurable(const std::string& hostPath) { return storeDriveC(h
 
 core::RecordSink pageRecording() {
     return [](const std::string& line) { recordOnPage(line.c_str()); };
+}
+
+core::OthersWrote pageWrites() {
+    return [] { return pageChangedFiles() != 0; };
 }
 
 std::string mountDriveC() {

@@ -36,5 +36,8 @@ std::string mountDriveC();
 
 // Where the session's recording goes: the page keeps its lines for the Record button.
 core::RecordSink pageRecording();
+// Whether the page changed a file of drive C: (a settings file taken in, the drive loaded again
+// from the browser's storage) since the recorder last asked.
+core::OthersWrote pageWrites();
 
 } // namespace web

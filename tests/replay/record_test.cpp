@@ -28,9 +28,9 @@ class RecordTest : public ReplayFolderTest {
 protected:
     // Runs script with drive C: in dir/drive (made when missing, kept from run to run: a test
     // that needs it empty clears it), frames in dir/frames when given, recording what the
-    // program received when record is set.
+    // program received when record is set (told of the script's writes with toldOfWrites).
     Outcome run(const std::string& script, const std::string& drive, const std::string& frames = {},
-            bool record = false, bool check = false) {
+            bool record = false, bool check = false, bool toldOfWrites = false) {
         replay::Options options;
         options.driveC = drive.empty() ? std::string() : (dir / drive).string();
         if (!drive.empty()) fs::create_directories(dir / drive);
@@ -38,7 +38,7 @@ protected:
         options.framesDir = frames.empty() ? std::string() : (dir / frames).string();
         options.check = check;
         if (check) options.goldenDir = dir.string();
-        return runSession(options, script, record);
+        return runSession(options, script, record, toldOfWrites);
     }
 
     std::vector<std::string> framePictures(const std::string& frames) {
@@ -60,7 +60,8 @@ protected:
 };
 
 // Each session, recorded and replayed: the same frames, the same final scene, and a recording of
-// raw lines only.
+// raw lines only. A recorder told when the script writes drive C: records the same bytes as one
+// that reads the settings file before every input.
 TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
     struct Case {
         const char* edge;
@@ -90,8 +91,12 @@ TEST_F(RecordTest, ARecordingReplaysFrameForFrame) {
         fs::remove_all(dir / "b");
         fs::remove_all(dir / "frames-a");
         fs::remove_all(dir / "frames-b");
+        fs::remove_all(dir / "told");
         const Outcome original = run(script, "a", "frames-a", true);
         ASSERT_EQ(original.status, 0) << original.err;
+        const Outcome told = run(script, "told", {}, true, false, true);
+        ASSERT_EQ(told.status, 0) << told.err;
+        EXPECT_EQ(told.recording, original.recording);
         for (const char* cooked : {"\nclick ", "\nkey ", "\ntype ", "\nrclick "})
             EXPECT_EQ(original.recording.find(cooked), std::string::npos) << cooked << " in\n" << original.recording;
         // The session began with no settings file, and the recording says so before the clock.
@@ -147,6 +152,37 @@ TEST_F(RecordTest, TheSettingsFileTravelsWithTheRecording) {
     EXPECT_NE(replayed.out.find("landscape settings and buildings loaded"), std::string::npos);
     std::ifstream placed(dir / "b" / "brenvale.dat", std::ios::binary);
     EXPECT_TRUE(placed.good());
+}
+
+// A change to the settings file by another program between two inputs is in the recording before
+// the next input; a recorder told of the writes on drive C: trusts its host, and reads the file
+// again at the next write it is told of (here the script's file line for another file).
+TEST_F(RecordTest, AChangeByAnotherProgramIsRecordedWhenTheRecorderLooks) {
+    for (const bool toldOfWrites : {false, true}) {
+        SCOPED_TRACE(toldOfWrites ? "told of the script's writes" : "looking before every input");
+        fs::remove_all(dir / "d");
+        fs::create_directories(dir / "d");
+        replay::Options options;
+        options.driveC = (dir / "d").string();
+        std::ostringstream out, err;
+        std::string recording;
+        replay::Session runner(options, "t", out, err);
+        runner.setRecordSink([&recording](const std::string& line) { recording += line; }, toldOfWrites);
+        runner.setSettledObserver([&](int line) {
+            if (line == 2) std::ofstream(dir / "d" / "brenvale.dat", std::ios::binary) << "theirs\r\n";
+        });
+        ASSERT_EQ(runner.run("time 3\nclick 100 150\nclick 200 150\nfile \"c:\\\\other.dat\" \"x\"\nclick 300 150\n"), 0)
+            << err.str();
+        const std::string line = "file \"c:\\\\brenvale.dat\" \"theirs\\r\\n\"\n";
+        const std::size_t at = recording.find(line);
+        ASSERT_NE(at, std::string::npos) << recording;
+        EXPECT_EQ(recording.find(line, at + 1), std::string::npos) << "recorded twice:\n" << recording;
+        const std::size_t secondClick = recording.find("press 200 150\n");
+        const std::size_t thirdClick = recording.find("press 300 150\n");
+        ASSERT_NE(thirdClick, std::string::npos) << recording;
+        EXPECT_EQ(at < secondClick, !toldOfWrites) << recording;
+        EXPECT_LT(at, thirdClick) << recording;
+    }
 }
 
 TEST_F(RecordTest, TimeAndRawKeyLinesGiveWhatTheirOptionsAndKeysGive) {

@@ -52,7 +52,6 @@ inline std::vector<std::string> jsonFields(const std::string& object) {
     return result;
 }
 
-// Runs script as a session named "t", recording what the program received when record is set.
 // The output lines of one kind of event ("paint", "box", ...), in order.
 inline std::vector<std::string> eventLines(const std::string& out, const std::string& kind) {
     std::vector<std::string> found;
@@ -62,11 +61,14 @@ inline std::vector<std::string> eventLines(const std::string& out, const std::st
     return found;
 }
 
-inline Outcome runSession(const replay::Options& options, const std::string& script, bool record = false) {
+// Runs script as a session named "t", recording what the program received when record is set;
+// with toldOfWrites, the recorder is told when the script writes drive C: (Session::setRecordSink).
+inline Outcome runSession(const replay::Options& options, const std::string& script, bool record = false,
+                          bool toldOfWrites = false) {
     std::ostringstream out, err;
     Outcome r;
     replay::Session runner(options, "t", out, err);
-    if (record) runner.setRecordSink([&r](const std::string& line) { r.recording += line; });
+    if (record) runner.setRecordSink([&r](const std::string& line) { r.recording += line; }, toldOfWrites);
     r.status = runner.run(script);
     r.out = out.str();
     r.err = err.str();

@@ -135,6 +135,7 @@ bool Session::placeFile(const Command& c) {
         failScript(c.line, "cannot " + std::string(c.absent ? "remove " : "place ") + shownPath(c.text) + ": " + why);
         return false;
     };
+    scriptWrote = true;
     std::string host;
     if (!mapDosPath(c.text.c_str(), host)) return fail("it is not a file on drive C:");
     const fs::path target = hostfiles::pathOf(host);

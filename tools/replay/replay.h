@@ -69,8 +69,13 @@ public:
     // after the accounting check, with that line's number (0 before the first).
     void setSettledObserver(std::function<void(int line)> observer) { settledObserver = std::move(observer); }
     // Records what the program receives in this session, as a front end's --record does, to sink
-    // (for tests: a recorded replay must replay the same).
-    void setRecordSink(core::RecordSink sink) { recordSink = std::move(sink); }
+    // (for tests: a recorded replay must replay the same). With toldOfWrites the recorder reads
+    // the carried files again only after the script's file lines, as the browser's recorder does
+    // after the page's writes: nothing but the program may write drive C: besides them then.
+    void setRecordSink(core::RecordSink sink, bool toldOfWrites = false) {
+        recordSink = std::move(sink);
+        recordToldOfWrites = toldOfWrites;
+    }
 
 private:
     bool load(std::string_view text);
@@ -127,6 +132,8 @@ private:
     bool faultFound = false;
     std::function<void(int)> settledObserver;
     core::RecordSink recordSink;
+    bool recordToldOfWrites = false;
+    bool scriptWrote = false; // a file line ran since the recorder last asked
     std::filesystem::path temporaryDrive; // the session's own drive C: without --drive-c, removed at the end
     int framePresents = -1;       // the backend's present count at the last frame
     std::vector<std::pair<std::string, int>> frames; // file, script line

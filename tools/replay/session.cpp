@@ -86,7 +86,11 @@ void Session::begin() {
     prepareDrive();
     // What killed saves left beside the settings file goes as the program starts, as in main().
     core::clearStaleTemporaries(defaultSettingsPath);
-    if (recordSink) core::startRecording(recordSink, {defaultSettingsPath});
+    if (recordSink) {
+        core::OthersWrote othersWrote;
+        if (recordToldOfWrites) othersWrote = [this] { return std::exchange(scriptWrote, false); };
+        core::startRecording(recordSink, {defaultSettingsPath}, othersWrote);
+    }
     if (options.time) headlessBackend.setTime(*options.time);
     core::setPaintObserver([this](const core::PaintRecord& p) { emit(paintEvent(p)); });
     headlessBackend.setBoxObserver([this](const std::string& caption, const std::string& text) {

@@ -23,27 +23,51 @@ export function codePointText(address) {
 
 let storedMount = null; // drive C:'s mount, kept in IndexedDB
 
+// Whether the page changed the file system since the program's recorder last asked
+// (changedByPage). Every change the page makes goes through files below, so the recorder needs
+// to read the files it carries again only after one (it learns of the program's own saves).
+let pageChanged = false;
+function changing(change) {
+  return (...args) => {
+    pageChanged = true;
+    return change(...args);
+  };
+}
+
+export function changedByPage() {
+  const changed = pageChanged;
+  pageChanged = false;
+  return changed;
+}
+
 // The program's file system, as far as the page uses it. Each call throws as the runtime's does.
 export const files = {
   read: (path) => runtime().FS.readFile(path),
-  write: (path, data) => runtime().FS.writeFile(path, data),
-  rename: (from, to) => runtime().FS.rename(from, to),
-  remove: (path) => runtime().FS.unlink(path),
-  makeFolder: (path) => runtime().FS.mkdir(path),
+  write: changing((path, data) => runtime().FS.writeFile(path, data)),
+  rename: changing((from, to) => runtime().FS.rename(from, to)),
+  remove: changing((path) => runtime().FS.unlink(path)),
+  makeFolder: changing((path) => runtime().FS.mkdir(path)),
   list: (path) => runtime().FS.readdir(path).filter((name) => name !== '.' && name !== '..'),
   modified: (path) => runtime().FS.stat(path).mtime.getTime(),
-  setModified: (path, time) => runtime().FS.utime(path, time, time),
+  setModified: changing((path, time) => runtime().FS.utime(path, time, time)),
   // Mounts a folder kept in IndexedDB at path. The mount's type has the IndexedDB file system's
   // mount and not its synchronisation, so the runtime's fsync (which would store the whole drive
   // in the middle of the program's save, and whose failure path is broken) leaves storing to
   // sync, which the page runs after each file the program makes durable.
-  mountStored(path) {
+  mountStored: changing((path) => {
     const fs = runtime().FS;
     fs.mount({ mount: fs.filesystems.IDBFS.mount }, {}, path);
     storedMount = fs.lookupPath(path).node.mount;
-  },
+  }),
   // Copies the stored folder into memory (populate) or memory into storage; calls done(error).
-  sync: (populate, done) => runtime().FS.filesystems.IDBFS.syncfs(storedMount, populate, done),
+  // A copy into memory changes files until it is done.
+  sync: (populate, done) => {
+    if (populate) pageChanged = true;
+    runtime().FS.filesystems.IDBFS.syncfs(storedMount, populate, (error) => {
+      if (populate) pageChanged = true;
+      done(error);
+    });
+  },
 };
 
 // The program's own entries (platform/web/entries.cpp).

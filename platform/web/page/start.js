@@ -1,7 +1,7 @@
 // start.js: the page's start-up. It wires the page's parts to the document, gives the program's
 // runtime the one object it calls (window.brenvalePage) and starts the program's script; a
 // program that cannot start or stops on a fault leaves a visible message and a reload button.
-import { codePointText, startProgram } from './runtime.js';
+import { changedByPage, codePointText, startProgram } from './runtime.js';
 import { nextEvent, takeEvent, isWaiting } from './queue.js';
 import { closeWindow, focusWindow, openWindow, present, presented, setCursor, setIcon } from './window.js';
 import { addMenuNode, installMenuBar, leaveMenu, openMenuBar, setMenuState, showMenuBar } from './menubar.js';
@@ -49,7 +49,7 @@ function stopped(reason) {
 // What the program's side calls, by these names.
 window.brenvalePage = {
   text: codePointText, takeEvent, nextEvent, setIcon, addMenuNode, showMenuBar, setMenuState,
-  openMenuBar, present, messageBox, setCursor, storeFile, mountDrive, recordLine,
+  openMenuBar, present, messageBox, setCursor, storeFile, mountDrive, recordLine, changedByPage,
   // Returns the client size the window opened at (it fills the page).
   openWindow(title) {
     started = true;
