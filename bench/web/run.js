@@ -130,10 +130,17 @@ function heavySettings() {
 }
 
 // The heavy scene loaded on the page at a 958 x 504 client area, in building-location mode,
-// where every arrow key repaints the whole client area: the time from each key's event to the
-// pixels on the canvas (brenvalePage.lastPresent), over runs keys.
+// where every arrow key repaints the whole client area: the time from each key's event, and from
+// the page's key listener, to the pixels on the canvas (brenvalePage.lastPresent), over runs keys.
+// The site is served cross-origin isolated here, which gives the page's clock its fine steps
+// (5 microseconds instead of 100); the page itself runs the same.
 async function heavyKeyToPixels(browser, url, runs) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.route(`${url}**`, async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(),
+      'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } });
+  });
   const page = await context.newPage();
   await page.goto(`${url}site/`);
   const idle = () => page.waitForFunction(() => window.brenvalePage && brenvalePage.frames > 0 && brenvalePage.isIdle());
@@ -164,6 +171,7 @@ async function heavyKeyToPixels(browser, url, runs) {
   await page.keyboard.press('p');
   await page.keyboard.press('b');
   await idle();
+  const fineClock = await page.evaluate(() => crossOriginIsolated);
   await page.evaluate(() => {
     window.keyTimes = [];
     // Capturing: it runs before the page's own listener, when the event reaches the page.
@@ -184,7 +192,7 @@ async function heavyKeyToPixels(browser, url, runs) {
     fromListener.push(presented - listener);
   }
   await context.close();
-  return { toPixels, fromListener };
+  return { toPixels, fromListener, fineClock };
 }
 
 (async () => {
@@ -215,16 +223,19 @@ async function heavyKeyToPixels(browser, url, runs) {
   console.log(`Site code gzipped: brenvale.wasm ${size.wasm} B + the scripts ${size.js} B = ${((size.wasm + size.js) / 1024).toFixed(1)} KB`);
   console.log(`Horizon drag, pointer event to pixels on the canvas: median ${ms(median(latency.toPixels))}, ` +
     `max ${ms(Math.max(...latency.toPixels))}; to the start of the frame that shows them: median ${ms(median(latency.toFrame))}, max ${ms(Math.max(...latency.toFrame))}`);
-  // The page's clock counts in steps of 0.1 ms here (no cross-origin isolation), so the mean
-  // is shown beside the median.
+  // Should the page's clock count in steps of 0.1 ms (no cross-origin isolation), the mean,
+  // shown beside the median, is the finer figure.
   const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
   const nativeHeavy = nativeMedians[pageCase];
-  const { toPixels, fromListener } = heavyKeys;
-  console.log(`Heavy repaint on the page at ${pageClient.join(' x ')}, native on one thread ${ms(nativeHeavy)} (median of its repetitions):`);
-  console.log(`  key event to pixels on the canvas: median ${ms(median(toPixels))} (${(median(toPixels) / nativeHeavy).toFixed(2)}x), ` +
-    `mean ${ms(mean(toPixels))}, min ${ms(Math.min(...toPixels))}, max ${ms(Math.max(...toPixels))}`);
-  console.log(`  the page's key listener to pixels: median ${ms(median(fromListener))} (${(median(fromListener) / nativeHeavy).toFixed(2)}x), ` +
-    `mean ${ms(mean(fromListener))}, min ${ms(Math.min(...fromListener))}, max ${ms(Math.max(...fromListener))}`);
+  const { toPixels, fromListener, fineClock } = heavyKeys;
+  const figures = (values) => `median ${ms(median(values))} (${(median(values) / nativeHeavy).toFixed(2)}x), ` +
+    `mean ${ms(mean(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
+  console.log(`Heavy repaint on the page at ${pageClient.join(' x ')}, native on one thread ${ms(nativeHeavy)} ` +
+    `(median of its repetitions); the page's clock counts in ${fineClock ? 'fine steps' : 'steps of 0.1 ms'}:`);
+  // The repaint is what the page does with a key: from its listener taking the key to the
+  // pixels on the canvas. Before that the browser delivers the key, which the page cannot change.
+  console.log(`  the heavy repaint, the page's key listener to pixels on the canvas: ${figures(fromListener)}`);
+  console.log(`  with the browser's key delivery, the key event to pixels on the canvas: ${figures(toPixels)}`);
 })().catch((error) => {
   console.error(error);
   process.exit(1);
