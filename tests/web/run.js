@@ -219,14 +219,19 @@ test('first frame', async (v) => {
   check(layout.focus === 'client', 'the window has the keyboard at load');
 });
 
-test('worked example', async (v) => {
-  const expected = await replayOf('worked', ['menu 321', ...Array(8).fill('key h'), 'move 200 150',
-    'click 200 150', 'snapshot worked.png', 'dump scene']);
+// The worked example: the replay's lines, and the same on the page.
+const workedLines = ['menu 321', ...Array(8).fill('key h'), 'move 200 150', 'click 200 150'];
+async function playWorked(v) {
   await v.key('Alt+o');
   await v.key('o');
   await v.key('s');
   for (let i = 0; i < 8; ++i) await v.key('h');
   await v.click(200, 150);
+}
+
+test('worked example', async (v) => {
+  const expected = await replayOf('worked', [...workedLines, 'snapshot worked.png', 'dump scene']);
+  await playWorked(v);
   samePicture(await v.picture(), expected.snapshots[0], 'the worked example');
   // Over the horizon band the program shows the north-south resize cursor.
   const cursorAt = async (x, y) => {
@@ -237,6 +242,23 @@ test('worked example', async (v) => {
   const horizon = expected.events.find((e) => e.event === 'scene').horizonY;
   check(await cursorAt(100, horizon) === 'ns-resize', `the resize cursor over the horizon at y ${horizon}`);
   check(await cursorAt(100, 200) !== 'ns-resize', 'no resize cursor away from the horizon');
+});
+
+// The program is built with WebAssembly's vector instructions and without them; a browser whose
+// WebAssembly has none (there a module that uses one does not validate) runs the second, and it
+// draws the same pixels.
+test('a browser without WebAssembly\'s vector instructions runs the program built without them', async (v) => {
+  const expected = await replayOf('scalar', [...workedLines, 'snapshot scalar.png']);
+  await v.close();
+  const fetched = [];
+  await v.open({ before: (context) => {
+    context.on('request', (request) => fetched.push(new URL(request.url()).pathname.split('/').pop()));
+    return context.addInitScript(() => { WebAssembly.validate = () => false; });
+  } });
+  check(fetched.includes('brenvale-scalar.js') && fetched.includes('brenvale-scalar.wasm'),
+    `the page fetched ${fetched.join(', ')}`);
+  await playWorked(v);
+  samePicture(await v.picture(), expected.snapshots[0], 'the worked example without vector instructions');
 });
 
 test('menu marks follow the radio items', async (v) => {

@@ -115,21 +115,32 @@ async function instantiate(file, imports) {
   }
 }
 
+// The smallest module that uses one of WebAssembly's vector instructions (SIMD): a function that
+// returns a zero vector. sw.js.in holds the same bytes.
+const vectorModule = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22,
+  1, 20, 0, 253, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11]);
+
+// The program's script and WebAssembly: built with the vector instructions where the browser has
+// them, else without.
+export const program = WebAssembly.validate(vectorModule)
+  ? { script: 'brenvale.js', wasm: 'brenvale.wasm' }
+  : { script: 'brenvale-scalar.js', wasm: 'brenvale-scalar.wasm' };
+
 // Starts the program: its script, which has the page fetch and run its WebAssembly. onAbort gets
 // the runtime's reason when the program stops on a fault or its WebAssembly cannot be fetched or
 // run; onScriptError is called when the script itself cannot be fetched.
-export function startProgram(script, { onAbort, onScriptError }) {
+export function startProgram({ onAbort, onScriptError }) {
   window.Module = {
     onAbort,
     // The runtime's own fetch leaves a failed request unanswered; this one says why.
     instantiateWasm(imports, receiveInstance) {
-      instantiate('brenvale.wasm', imports).then((result) => receiveInstance(result.instance, result.module),
+      instantiate(program.wasm, imports).then((result) => receiveInstance(result.instance, result.module),
         (error) => onAbort(error.message));
       return {};
     },
   };
   const element = document.createElement('script');
-  element.src = script;
+  element.src = program.script;
   element.async = true;
   element.addEventListener('error', onScriptError);
   document.body.appendChild(element);

@@ -1,7 +1,7 @@
 // start.js: the page's start-up. It wires the page's parts to the document, gives the program's
 // runtime the one object it calls (window.brenvalePage) and starts the program's script; a
 // program that cannot start or stops on a fault leaves a visible message and a reload button.
-import { changedByPage, codePointText, startProgram } from './runtime.js';
+import { changedByPage, codePointText, program, startProgram } from './runtime.js';
 import { nextEvent, takeEvent, isWaiting } from './queue.js';
 import { closeWindow, focusWindow, openWindow, present, presented, setCursor, setIcon } from './window.js';
 import { addMenuNode, installMenuBar, leaveMenu, openMenuBar, setMenuState, showMenuBar } from './menubar.js';
@@ -40,7 +40,7 @@ function stopped(reason) {
   setRunning(false);
   leaveMenu();
   let why = String(reason).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/g, '').replace(/^Aborted\((.*)\)$/, '$1');
-  if (!started && /wasm/.test(why) && /fetch|load/.test(why)) why = 'brenvale.wasm could not be fetched from the site';
+  if (!started && /wasm/.test(why) && /fetch|load/.test(why)) why = `${program.wasm} could not be fetched from the site`;
   fail(started
     ? `Brenvale stopped on a fault (${why}). What was not saved is lost; reload the page to start again.`
     : `Brenvale could not start: ${why}. Reload the page to try again.`);
@@ -125,8 +125,8 @@ window.addEventListener('unhandledrejection', (event) => {
 // A new version of the site stored since the last visit takes over first (the page then loads
 // again); otherwise the program starts from the files this page came with.
 if (!(await takeNewVersion())) {
-  startProgram('brenvale.js', {
+  startProgram({
     onAbort: (reason) => stopped(String(reason)),
-    onScriptError: () => stopped('brenvale.js could not be fetched from the site'),
+    onScriptError: () => stopped(`${program.script} could not be fetched from the site`),
   });
 }
