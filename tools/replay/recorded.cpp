@@ -198,18 +198,17 @@ void Session::writeFrameIndex() {
         list.items.push_back(Json::object({{"frame", Json::of(static_cast<long long>(i + 1))},
                                            {"file", Json::of(frames[i].first)},
                                            {"line", Json::of(frames[i].second)}}));
-    std::error_code ec;
-    fs::create_directories(hostfiles::pathOf(options.framesDir), ec);
     const std::string path = hostfiles::utf8Of(hostfiles::pathOf(options.framesDir) / "frames.json");
     // As for the frames: a FIFO of that name would hold the runner for good.
-    const bool regular = !isOtherThanRegular(path);
+    std::string error;
+    const bool ready = prepareOutput(path, error);
     std::ofstream index;
-    if (regular) index.open(hostfiles::pathOf(path), std::ios::binary | std::ios::trunc);
+    if (ready) index.open(hostfiles::pathOf(path), std::ios::binary | std::ios::trunc);
     index << toText(Json::object({{"frames", std::move(list)}})) << '\n';
     index.close();
     if (!index) {
         scriptFailed = true;
-        err << name << ": cannot write " << path << (regular ? "" : ": it is not a regular file") << '\n';
+        err << name << ": cannot write " << path << (ready ? "" : ": " + error) << '\n';
     }
 }
 

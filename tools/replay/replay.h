@@ -45,8 +45,10 @@ bool readScript(const std::string& path, std::string& text, std::ostream& err);
 // open a FIFO and wait for a writer or a reader that never comes, or read a device without end.
 bool isOtherThanRegular(const std::string& path);
 
-// Writes picture as a PNG file at path, making the folders on the way; refuses a path that names
-// anything but a regular file. False with a reason.
+// Makes the folders on the way to an output file at path and refuses a path that names anything
+// but a regular file. False with a reason.
+bool prepareOutput(const std::string& path, std::string& error);
+// Writes picture as a PNG file at path, prepared as above. False with a reason.
 bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error);
 
 class Session {

@@ -38,7 +38,7 @@ bool isOtherThanRegular(const std::string& path) {
     return type != file_type::regular && type != file_type::not_found && type != file_type::none;
 }
 
-bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error) {
+bool prepareOutput(const std::string& path, std::string& error) {
     std::error_code ec;
     const auto parent = hostfiles::pathOf(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -50,7 +50,11 @@ bool savePicture(const std::string& path, const raster::Surface& picture, std::s
         error = "it is not a regular file";
         return false;
     }
-    return writePng(path, picture, error);
+    return true;
+}
+
+bool savePicture(const std::string& path, const raster::Surface& picture, std::string& error) {
+    return prepareOutput(path, error) && writePng(path, picture, error);
 }
 
 Session::Session(Options o, std::string n, std::ostream& outStream, std::ostream& errStream)
