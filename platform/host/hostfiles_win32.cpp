@@ -237,12 +237,7 @@ std::string driveRoot() {
 char separator() { return '\\'; }
 
 bool hostName(std::string& component) {
-    // Characters no Windows file name may hold (bytes from 0x80 on are other letters).
-    for (const char c : component)
-        if (std::strchr("<>\"|?*", c) != nullptr) return false;
-    // Windows drops trailing dots and blanks, so the name would be another file's.
-    if (component.back() == '.' || component.back() == ' ') return false;
-    if (core::isDeviceName(component)) return false;
+    if (!core::windowsKeepsName(component)) return false;
     component = core::ansiToUtf8(component);
     return true;
 }

@@ -240,10 +240,9 @@ bool snapshotPath(const std::string& file, std::string& error) {
         std::size_t end = file.find('/', start);
         if (end == file.npos) end = file.size();
         const std::string part = file.substr(start, end - start);
-        ok = !part.empty() && part != "." && part != ".." && part.back() != '.' && part.back() != ' ';
-        for (char c : part) ok = ok && uint8_t(c) >= 0x20 && std::strchr("\\:<>\"|?*", c) == nullptr;
-        device = ok && core::isDeviceName(part);
-        ok = ok && !device;
+        device = core::isDeviceName(part);
+        ok = part != "." && part != ".." && core::windowsKeepsName(part);
+        for (char c : part) ok = ok && uint8_t(c) >= 0x20 && c != '\\' && c != ':';
         start = end + 1;
     }
     if (device)
