@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/commandline.h"
+#include "tests/common/environment.h"
 
 namespace {
 
@@ -30,29 +31,10 @@ const core::CommandLineRules desktop = {
 };
 const core::CommandLineRules windows = {.program = "prog.exe", .replay = "prog-replay.exe", .slashHelp = true};
 
-// Sets or unsets the variables that place drive C: for one test and puts them back after it.
-class Environment {
-public:
-    Environment(std::optional<std::string> drive) {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        if (drive) setenv("BRENVALE_DRIVE_C", drive->c_str(), 1);
-    }
-    ~Environment() {
-        for (std::size_t i = 0; i < saved.size(); ++i) {
-            if (saved[i])
-                setenv(names[i], saved[i]->c_str(), 1);
-            else
-                unsetenv(names[i]);
-        }
-    }
-
-private:
-    static constexpr const char* names[] = {"BRENVALE_DRIVE_C", "XDG_DATA_HOME", "HOME"};
-    std::vector<std::optional<std::string>> saved;
+// The variables that place drive C:, set (the drive) or unset for one test and put back after it.
+struct Environment {
+    explicit Environment(const std::optional<std::string>& drive) : drive("BRENVALE_DRIVE_C", drive) {}
+    testenv::ScopedVariable drive, data{"XDG_DATA_HOME", std::nullopt}, home{"HOME", std::nullopt};
 };
 
 struct Outcome {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/common/environment.h"
 #include "tests/common/files.h"
 #include "tools/replay/replay.h"
 #include "tests/replay/replay_fixture.h"
@@ -21,22 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the test's lifetime, putting back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* was = std::getenv(name)) before_ = was;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (before_) ::setenv(name_, before_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
+using testenv::ScopedVariable;
 
 class PrivateDriveTest : public ReplayFolderTest {
 protected:

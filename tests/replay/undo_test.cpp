@@ -63,11 +63,11 @@ protected:
         options.driveC = (dir / "drive").string();
         options.time = 1000000;
         options.outDir = dir.string();
-        std::ostringstream o, e;
+        const Outcome run = runSession(options, script + "\ndump scene\ndump menu\nsnapshot end.png\n");
         Ending r;
-        r.status = replay::runScript(options, "t", script + "\ndump scene\ndump menu\nsnapshot end.png\n", o, e);
-        r.out = o.str();
-        EXPECT_EQ(e.str(), "");
+        r.status = run.status;
+        r.out = run.out;
+        EXPECT_EQ(run.err, "");
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("{\"event\":\"scene\"", 0) == 0) r.scene = line;
