@@ -20,19 +20,29 @@
 namespace hostfiles {
 namespace {
 
+// The text a system call writes into a buffer: call(buffer, size) returns the length it wrote,
+// the size it needs when the buffer is too small (which counts the terminating zero) or 0 when it
+// fails. The buffer grows until the text fits; empty when the call fails.
+template <typename Call>
+std::wstring grownText(Call call) {
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = call(text.data(), DWORD(text.size()));
+        if (n == 0) return {};
+        if (n < text.size()) {
+            text.resize(n);
+            return text;
+        }
+        text.resize(n);
+    }
+}
+
 // The full path of p, with "." and ".." resolved and "/" made "\\", as the system's own path
 // clean-up would make it; p itself when the system cannot tell.
 std::wstring fullPath(const std::wstring& p) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFullPathNameW(p.c_str(), DWORD(full.size()), full.data(), nullptr);
-        if (n == 0) return p;
-        if (n < full.size()) {
-            full.resize(n);
-            return full;
-        }
-        full.resize(n); // n counts the terminating zero when the buffer was too small
-    }
+    const std::wstring full =
+        grownText([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(p.c_str(), size, buffer, nullptr); });
+    return full.empty() ? p : full;
 }
 
 // The path as the system calls take it: "\\?\C:\..." or "\\?\UNC\server\...", which lifts the
@@ -156,17 +166,9 @@ HANDLE handleOf(const Save& save) { return reinterpret_cast<HANDLE>(save.handle)
 // The full path the system gives an open file or folder ("\\?\C:\..."), with symbolic links
 // and junctions followed; empty when it cannot tell.
 std::wstring finalPath(HANDLE h) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), DWORD(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(n); // n counts the terminating zero when the buffer was too small
-    }
+    return grownText([&](wchar_t* buffer, DWORD size) {
+        return GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
 }
 
 // The final path of an existing file or folder, by its name.
