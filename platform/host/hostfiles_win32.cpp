@@ -197,25 +197,30 @@ bool isLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Whether an open file, named path, whose final path is file, may be used as drive C:'s: it lies
-// in the drive folder once links are followed. A file the system cannot name back (file empty) is
-// taken as its name says, unless that name is a link.
-bool openedInDrive(const std::wstring& file, const std::string& path) {
-    return file.empty() ? !isLink(path) : insideDrive(file);
+// Whether an open file whose final path is file may be used as drive C:'s: it lies in the drive
+// folder once links are followed. A file the system cannot name back (file empty) is taken as its
+// name says, unless that name is a link, which linked() tells; it is asked only then.
+template <typename Linked>
+bool openedInDrive(const std::wstring& file, Linked linked) {
+    return file.empty() ? !linked() : insideDrive(file);
 }
 
 // The file a save of path replaces: path itself, or where a link named path leads, so that the
-// link stays; empty when that lies outside the drive folder.
+// link stays; empty when that lies outside the drive folder. The name's attributes are read once,
+// so that every step takes the same answer to whether it is a link.
 std::string saveTarget(const std::string& path) {
-    if (GetFileAttributesW(systemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES) return path;
-    const HANDLE h = CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return isLink(path) ? std::string() : path; // a link to nothing
+    const std::wstring name = systemPath(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return path;
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return link ? std::string() : path; // a link to nothing
     const std::wstring file = finalPath(h);
-    const bool inside = openedInDrive(file, path);
+    const bool inside = openedInDrive(file, [link] { return link; });
     CloseHandle(h);
     if (!inside) return {};
-    return isLink(path) && !file.empty() ? utf8(file) : path;
+    return link && !file.empty() ? utf8(file) : path;
 }
 
 } // namespace
@@ -256,7 +261,8 @@ std::FILE* openForReading(const std::string& path) {
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !openedInDrive(finalPath(h), path)) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !openedInDrive(finalPath(h), [&] { return isLink(path); })) {
         CloseHandle(h);
         return nullptr;
     }
