@@ -1,6 +1,6 @@
 // native.h: what the native side's files (window.cpp, keymap.cpp, menubar.cpp, messagebox.cpp)
-// share: the record of the program's native window and the helpers its window procedure calls.
-// These files include <windows.h>; the backend (win32backend.cpp) sees only host.h.
+// and their tests share: <windows.h> as they take it, the record of the program's native window
+// and the helpers its window procedure calls. The backend (win32backend.cpp) sees only host.h.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -10,6 +10,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+// The message of Windows 10 1703 that asks a window its size at a new DPI, for headers older
+// than that.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 #include <vector>
 

@@ -4,10 +4,6 @@
 // sharp at any DPI. Keys go to the program, never to the system's menu handling.
 #include "platform/win32/native.h"
 
-#ifndef WM_GETDPISCALEDSIZE
-#define WM_GETDPISCALEDSIZE 0x02E4 // Windows 10 1703
-#endif
-
 namespace win32host {
 
 namespace {

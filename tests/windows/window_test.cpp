@@ -2,20 +2,12 @@
 // different DPI: the size it asks for keeps its client area in program pixels at the whole-number
 // scale, the size the system then suggests is the one used, and the client area it got is read
 // back. And each way of closing it asks the program once.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "platform/win32/host.h"
-
-#ifndef WM_GETDPISCALEDSIZE
-#define WM_GETDPISCALEDSIZE 0x02E4
-#endif
+#include "platform/win32/native.h"
 
 namespace {
 
