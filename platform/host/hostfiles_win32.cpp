@@ -366,10 +366,9 @@ std::string utf8(const std::wstring& text) {
     return result;
 }
 
-std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* argv) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) arguments.push_back(utf8(argv[i]));
-    return arguments;
+Utf8Arguments::Utf8Arguments(int argc, const wchar_t* const* wideArgv) {
+    for (int i = 0; i < argc; ++i) text.push_back(utf8(wideArgv[i]));
+    for (const std::string& a : text) argv.push_back(a.c_str());
 }
 
 std::wstring wide(const std::string& text) {

@@ -2,7 +2,6 @@
 // opens the recording's file, installs the Win32 backend and calls the program's WinMain, whose
 // message loop runs until the window is closed.
 #include <string>
-#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/host/wide.h"
@@ -13,12 +12,10 @@
 #include "storage/settings.h"
 
 int wmain(int argc, wchar_t** wideArgv) {
-    const std::vector<std::string> arguments = hostfiles::utf8Arguments(argc, wideArgv);
-    std::vector<const char*> argv;
-    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    const hostfiles::Utf8Arguments arguments(argc, wideArgv);
     std::string out, err, recordFile;
-    const int status = core::readCommandLine(win32backend::commandLineRules, argc, argv.data(), BRENVALE_VERSION,
-                                             defaultSettingsPath, out, err, recordFile);
+    const int status = core::readCommandLine(win32backend::commandLineRules, argc, arguments.argv.data(),
+                                             BRENVALE_VERSION, defaultSettingsPath, out, err, recordFile);
     if (status >= 0) {
         // Where the user who started the program reads it: its output, its console or a box.
         win32host::showText(status == 0 ? out : err, L"Brenvale", status != 0);

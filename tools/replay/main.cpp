@@ -11,9 +11,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/host/wide.h"
 #endif
 
@@ -53,10 +50,8 @@ int wmain(int argc, wchar_t** wideArgv) {
     // The JSON Lines end in LF on every host, so a session prints the same bytes everywhere.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    const std::vector<std::string> arguments = hostfiles::utf8Arguments(argc, wideArgv);
-    std::vector<const char*> argv;
-    for (const std::string& a : arguments) argv.push_back(a.c_str());
-    return run(argc, argv.data());
+    const hostfiles::Utf8Arguments arguments(argc, wideArgv);
+    return run(argc, arguments.argv.data());
 }
 #else
 int main(int argc, char** argv) { return run(argc, argv); }
