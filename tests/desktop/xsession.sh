@@ -21,15 +21,29 @@ waitFor() {
   done
 }
 
+# Whether the private X server still runs and takes a client.
+xvfbAnswers() { kill -0 "$xvfbPid" 2>/dev/null && xdotool getdisplaygeometry > /dev/null 2>&1; }
+
 # Starts a private X server and points DISPLAY at it ($xvfbPid); the toolkit's scaling and
 # platform choices of the caller's desktop are dropped, and in a sanitizer build the leaks of the
-# system libraries behind the toolkit are not the program's.
+# system libraries behind the toolkit are not the program's. The server does not reset when its
+# last client leaves: while it resets it refuses connections, and a client of another test's
+# server that ended, still holding this display's number, would leave at any time. The program
+# starts only once the server takes a client; one that does not is started again, twice at most.
 startXvfb() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-  xvfbPid=$!
-  waitFor test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=:$(cat "$work/display")
-  export DISPLAY
+  attempt=1
+  while :; do
+    rm -f "$work/display"
+    Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfbPid=$!
+    waitFor test -s "$work/display" || fail "Xvfb did not start"
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+    waitFor xvfbAnswers && break
+    kill "$xvfbPid" 2>/dev/null || true
+    [ "$attempt" -ge 3 ] && fail "Xvfb gave the display $DISPLAY, which takes no client (see $work/xvfb.log)"
+    attempt=$((attempt + 1))
+  done
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export LSAN_OPTIONS
