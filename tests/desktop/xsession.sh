@@ -31,7 +31,7 @@ xvfbAnswers() { kill -0 "$xvfbPid" 2>/dev/null && xdotool getdisplaygeometry > /
 # server that ended, still holding this display's number, would leave at any time. The program
 # starts only once the server takes a client; one that does not is started again, twice at most.
 startXvfb() {
-  attempt=1
+  xvfbAttempt=1
   while :; do
     rm -f "$work/display"
     Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
@@ -41,8 +41,8 @@ startXvfb() {
     export DISPLAY
     waitFor xvfbAnswers && break
     kill "$xvfbPid" 2>/dev/null || true
-    [ "$attempt" -ge 3 ] && fail "Xvfb gave the display $DISPLAY, which takes no client (see $work/xvfb.log)"
-    attempt=$((attempt + 1))
+    [ "$xvfbAttempt" -ge 3 ] && fail "Xvfb gave the display $DISPLAY, which takes no client (see $work/xvfb.log)"
+    xvfbAttempt=$((xvfbAttempt + 1))
   done
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
