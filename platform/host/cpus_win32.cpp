@@ -5,13 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/host/winapi.h"
 
 namespace hostcpus {
 

@@ -11,7 +11,8 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "platform/host/winapi.h"
 
 #include "platform/core/ansi.h"
 #include "platform/core/devicenames.h"

@@ -1,9 +1,7 @@
 // console.cpp: where --help and --version go. brenvale.exe is a window program, so no console
 // flashes up when it starts; its text goes to the output it was given (a pipe or a file), else
 // to the console it was started from, else into a message box.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+#include "platform/host/winapi.h"
 
 #include "platform/host/wide.h"
 #include "platform/win32/host.h"

@@ -3,13 +3,7 @@
 // and the helpers its window procedure calls. The backend (win32backend.cpp) sees only host.h.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/host/winapi.h"
 
 // The message of Windows 10 1703 that asks a window its size at a new DPI, for headers older
 // than that.

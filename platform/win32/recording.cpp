@@ -1,9 +1,7 @@
 // recording.cpp: the file behind brenvale.exe --record FILE. The file is made (or emptied) before
 // the window opens; each line of the recording goes to it with one WriteFile as it comes (more
 // only if the system takes part of it), so a killed program leaves whole lines.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+#include "platform/host/winapi.h"
 
 #include <iostream>
 #include <iterator>

@@ -2,13 +2,7 @@
 // affinity mask, not the number of CPUs in the machine; run under Wine by run.sh.
 #include <gtest/gtest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/host/winapi.h"
 
 #include "platform/core/hostcpus.h"
 
